@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/media_service.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace quillbox {
+
+// The only way the player talks to the media service. Every operation builds one command text
+// naming the open device by MediaAlias, sends it with the reply area ReplyBuffer, and ignores
+// the result code. At most one device is open at a time.
+class MediaChannel {
+public:
+    static constexpr int kReplyLength = 255;
+
+    explicit MediaChannel(MediaService &service);
+
+    // The full path of the open file in double quotes; empty while nothing is open.
+    QString MediaAlias;
+    // Exactly kReplyLength characters: the last reply, then a NUL, then what the area held
+    // before, padded with blanks. NUL characters at start.
+    QString ReplyBuffer;
+
+    void PlayMedia();
+    void PauseMedia();
+    // Sends nothing when nothing is open; afterwards MediaAlias is empty.
+    void CloseMedia();
+    // The target is sent as it is: neither checked nor clamped.
+    void SeekMedia(std::int32_t ms);
+    void SetMediaVolume(std::int16_t level);
+    std::int32_t MediaLength();
+    std::int32_t MediaPosition();
+
+    // One exchange with the service: the command in the file system's encoding, the reply
+    // area converted back and assigned at fixed length.
+    void send(const QString &command);
+    // The reply of the last exchange: ReplyBuffer up to its first NUL.
+    QString reply() const;
+
+private:
+    std::int32_t queryNumber(const QString &command);
+
+    MediaService &service_;
+};
+
+} // namespace quillbox
