@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
-#include <array>
+#include "media/tag_slots.h"
+
 #include <cstdint>
 
 namespace quillbox {
@@ -18,7 +18,7 @@ struct PlayerState {
     std::int32_t HomeLeft = 0;
     std::int32_t HomeTop = 0;
     // 0 title, 1 artist, 2 album, 3 year, 4 comment.
-    std::array<QString, 5> TagSlots;
+    TagSlotArray TagSlots;
     // Ticks since the last key or seek-bar use, counted while the control window is shown
     // over a playing video.
     std::int16_t IdleTicks = 0;

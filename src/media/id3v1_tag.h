@@ -1,0 +1,15 @@
+#pragma once
+
+#include "media/tag_slots.h"
+
+#include <QByteArrayView>
+
+namespace quillbox {
+
+// The ID3v1 tag is the last 128 bytes of a file.
+inline constexpr int kId3v1TailSize = 128;
+
+// Fills the five slots from a tail that starts with "TAG"; any other tail leaves them alone.
+void ReadId3v1Tail(QByteArrayView tail, TagSlotArray &TagSlots);
+
+} // namespace quillbox

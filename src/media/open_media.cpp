@@ -1,0 +1,65 @@
+#include "open_media.h"
+
+#include "media/id3v1_tag.h"
+#include "media/open_file_error.h"
+#include "media/riff_info.h"
+#include "platform/file_lookup.h"
+
+#include <QFile>
+
+namespace quillbox {
+
+namespace {
+
+QByteArray readTail(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw OpenFileError("cannot read the file");
+    if (file.size() < kId3v1TailSize || !file.seek(file.size() - kId3v1TailSize))
+        throw OpenFileError("file shorter than its tag tail");
+    const QByteArray tail = file.read(kId3v1TailSize);
+    if (tail.size() != kId3v1TailSize)
+        throw OpenFileError("tag tail cut short");
+    return tail;
+}
+
+} // namespace
+
+bool OpenMedia(const QString &path, MediaChannel &channel, PlayerState &state,
+               OpenMediaHost &host) {
+    if (!isOrdinaryFile(path))
+        return false;
+
+    channel.MediaAlias = u'"' + path + u'"';
+    channel.send(QStringLiteral("open ") + channel.MediaAlias);
+
+    // The length is asked before the time format is set, in the device's default format:
+    // only its sign matters here.
+    if (channel.MediaLength() <= 0) {
+        host.showPlainMessage(QStringLiteral("It's not MediaFile"));
+        channel.CloseMedia();
+        return false;
+    }
+
+    channel.send(QStringLiteral("set ") + channel.MediaAlias +
+                 QStringLiteral(" time format milliseconds"));
+
+    // Without a video window (handle 0) the device shows the picture in a window of its own.
+    const std::uint64_t handle = state.VideoMode ? host.showVideoWindow() : 0;
+    if (handle != 0) {
+        channel.send(QStringLiteral("window ") + channel.MediaAlias + QStringLiteral(" handle ") +
+                     QString::number(handle));
+        channel.send(QStringLiteral("put ") + channel.MediaAlias + QStringLiteral(" destination"));
+    }
+
+    channel.SeekMedia(0);
+    channel.PlayMedia();
+
+    for (QString &slot : state.TagSlots)
+        slot.clear();
+    ReadId3v1Tail(readTail(path), state.TagSlots);
+    ReadRiffInfo(path, state.TagSlots);
+    return true;
+}
+
+} // namespace quillbox

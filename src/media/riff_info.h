@@ -1,0 +1,15 @@
+#pragma once
+
+#include "media/tag_slots.h"
+
+#include <QString>
+
+namespace quillbox {
+
+// Reads the INFO list of a RIFF file of form type "RMP3" into the slots: INAM 0, IART 1,
+// IPRD 2, ICMT 4, ICRD 3, found only in that order. Any other file changes nothing.
+// A sub-chunk too large for a 16-bit count throws OpenFileError (slots stored before keep
+// their new texts).
+void ReadRiffInfo(const QString &path, TagSlotArray &TagSlots);
+
+} // namespace quillbox
