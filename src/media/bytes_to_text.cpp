@@ -8,9 +8,11 @@
 namespace quillbox {
 
 QString BytesToText(QByteArrayView bytes, std::int16_t start, std::int16_t count) {
-    const int last = int(start) + int(count) - 1;
-    if (last > std::numeric_limits<std::int16_t>::max())
+    // The bound is worked out in 16-bit arithmetic, left to right: start + count must fit.
+    const int end = int(start) + int(count);
+    if (end > std::numeric_limits<std::int16_t>::max())
         throw OpenFileError("tag field reaches past a 16-bit index");
+    const int last = end - 1;
 
     // A byte outside the array reads as 0: a pair cut off at the end of the data then decodes
     // to the undefined-code character instead of reading past the buffer.

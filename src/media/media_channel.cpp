@@ -9,9 +9,13 @@ namespace quillbox {
 MediaChannel::MediaChannel(MediaService &service)
     : ReplyBuffer(kReplyLength, QChar(0)), service_(service) {}
 
-void MediaChannel::PlayMedia() { send(QStringLiteral("play ") + MediaAlias); }
+void MediaChannel::PlayMedia() {
+    send(QStringLiteral("play ") + MediaAlias);
+}
 
-void MediaChannel::PauseMedia() { send(QStringLiteral("pause ") + MediaAlias); }
+void MediaChannel::PauseMedia() {
+    send(QStringLiteral("pause ") + MediaAlias);
+}
 
 void MediaChannel::CloseMedia() {
     if (MediaAlias.isEmpty())
@@ -25,8 +29,7 @@ void MediaChannel::SeekMedia(std::int32_t ms) {
 }
 
 void MediaChannel::SetMediaVolume(std::int16_t level) {
-    send(QStringLiteral("set ") + MediaAlias + QStringLiteral(" volume ") +
-         QString::number(level));
+    send(QStringLiteral("set ") + MediaAlias + QStringLiteral(" volume ") + QString::number(level));
 }
 
 std::int32_t MediaChannel::MediaLength() {

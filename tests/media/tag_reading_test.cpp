@@ -1,0 +1,162 @@
+#include "media/bytes_to_text.h"
+#include "media/id3v1_tag.h"
+#include "media/open_file_error.h"
+
+#include "support/shared_fixtures.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace quillbox {
+namespace {
+
+struct BytesCase {
+    const char *name;
+    QByteArray bytes;
+    std::int16_t start;
+    std::int16_t count;
+    QString expected;
+};
+
+class BytesToTextCases : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(BytesToTextCases, DecodesPairByPair) {
+    const BytesCase &c = GetParam();
+    EXPECT_EQ(BytesToText(c.bytes, c.start, c.count), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BytesToTextCases,
+    ::testing::Values(BytesCase{"ascii", "Hello", 0, 5, QStringLiteral("Hello")},
+                      BytesCase{"zero bytes are skipped, not ends", QByteArray("A\0B", 3), 0, 3,
+                                QStringLiteral("AB")},
+                      BytesCase{"trailing blanks stay", "ab  ", 0, 4, QStringLiteral("ab  ")},
+                      BytesCase{"only zeros", QByteArray(4, '\0'), 0, 4, QString()},
+                      BytesCase{"a pair", "\x82\xA0", 0, 2, QString::fromUtf8("あ")},
+                      BytesCase{"a pair on the last index reads one byte past the range",
+                                "x\x82\xA0", 1, 1, QString::fromUtf8("あ")},
+                      BytesCase{"half-width katakana byte is taken as a pair", "\xB1\x41", 0, 2,
+                                QString(QChar(0xFFFD))},
+                      BytesCase{"latin-1 letter pairs with the next byte (a user-defined code)",
+                                "Bj\xF6rk", 0, 5,
+                                QStringLiteral("Bj") + QChar(0xE49A) + QStringLiteral("k")},
+                      BytesCase{"a pair cut off at the end of the data", "a\x82", 0, 2,
+                                QStringLiteral("a") + QChar(0xFFFD)},
+                      BytesCase{"start inside the array", "xxABC", 2, 3, QStringLiteral("ABC")},
+                      BytesCase{"count 0", "ABC", 0, 0, QString()}));
+
+TEST(BytesToTextLimits, LastIndexPastSixteenBitsIsAnOverflow) {
+    const QByteArray big(40000, 'a');
+    EXPECT_EQ(BytesToText(big, 0, 32767).size(), 32767);
+    EXPECT_THROW(BytesToText(big, 1, 32767), OpenFileError);
+}
+
+QByteArray tail(std::initializer_list<std::pair<int, QByteArray>> fields) {
+    QByteArray t(kId3v1TailSize, '\0');
+    t.replace(0, 3, "TAG");
+    for (const auto &[offset, bytes] : fields)
+        t.replace(offset, bytes.size(), bytes);
+    return t;
+}
+
+TEST(Id3v1Tail, FillsTheFiveSlots) {
+    TagSlotArray tags;
+    ReadId3v1Tail(tail({{3, "Song"}, {33, "Artist   "}, {63, "Album"}, {93, "1999"}, {97, "Note"}}),
+                  tags);
+    EXPECT_EQ(tags, (TagSlotArray{"Song", "Artist   ", "Album", "1999", "Note"}));
+}
+
+TEST(Id3v1Tail, PairOnAFieldsLastByteBorrowsTheNextFieldsFirst) {
+    TagSlotArray tags;
+    // Title byte 30 (offset 32) starts a pair with the artist's first byte 0xA0, which the
+    // artist field decodes again on its own.
+    QByteArray title(29, 'T');
+    title += '\x82';
+    ReadId3v1Tail(tail({{3, title}, {33, "\xA0rtist"}}), tags);
+    EXPECT_EQ(tags[0], QString(29, 'T') + QString::fromUtf8("あ"));
+    EXPECT_EQ(tags[1], QChar(0xFFFD) + QStringLiteral("tist"));
+}
+
+TEST(Id3v1Tail, TrackNumberJoinsTheComment) {
+    TagSlotArray tags;
+    ReadId3v1Tail(tail({{97, "Comment"}, {126, QByteArray("\x07", 1)}}), tags);
+    EXPECT_EQ(tags[4], QStringLiteral("Comment") + QChar(7));
+    ReadId3v1Tail(tail({{97, "Comment"}, {126, "\x82"}, {127, "\xA0"}}), tags);
+    EXPECT_EQ(tags[4], QStringLiteral("Comment") + QString::fromUtf8("あ"))
+        << "track 130 pairs with the genre byte";
+}
+
+TEST(Id3v1Tail, NoMarkerLeavesTheSlotsAlone) {
+    TagSlotArray tags{"keep", "", "", "", ""};
+    QByteArray noTag(kId3v1TailSize, 'x');
+    ReadId3v1Tail(noTag, tags);
+    EXPECT_EQ(tags[0], QStringLiteral("keep"));
+}
+
+QByteArray fileTail(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < kId3v1TailSize)
+        return {};
+    file.seek(file.size() - kId3v1TailSize);
+    return file.read(kId3v1TailSize);
+}
+
+struct RealTagCase {
+    const char *file;
+    TagSlotArray expected;
+};
+
+class RealWorldTags : public ::testing::TestWithParam<RealTagCase> {};
+
+TEST_P(RealWorldTags, ReadAsWritten) {
+    const QString dir = testing::sharedFixturesDir();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "shared fixtures folder absent";
+    TagSlotArray tags;
+    ReadId3v1Tail(fileTail(dir + "/tags/" + GetParam().file), tags);
+    EXPECT_EQ(tags, GetParam().expected) << GetParam().file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SharedFixtures, RealWorldTags,
+    ::testing::Values(RealTagCase{"mpeg1_id3v1.mp3", {"some title", "", "", "", ""}},
+                      RealTagCase{
+                          "silence-44-s-v1.mp3",
+                          {"Silence", "piman", "Quod Libet Test Data", "2004", QString(QChar(2))}},
+                      RealTagCase{"id3v1-latin1.mp3",
+                                  {"Play Dead", QStringLiteral("Bj") + QChar(0xE49A) + "k",
+                                   "The Young Americans", "1993", QString(28, ' ') + QChar(0x0C)}},
+                      RealTagCase{"id3v1_does_not_overwrite_id3v2.mp3",
+                                  {"Time What Is Time", "Blind Guardian", "Somewhere Far Beyond",
+                                   "1992", QString(QChar(1))}},
+                      RealTagCase{"cbr.mp3", {}}, RealTagCase{"8bit_pcm.wav", {}}));
+
+// A peer's reading of the same tails: for the ASCII fields the texts must agree.
+TEST(RealWorldTags, AsciiFieldsAgreeWithFfprobe) {
+    const QString dir = testing::sharedFixturesDir();
+    const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
+    if (dir.isEmpty() || ffprobe.isEmpty())
+        GTEST_SKIP() << "needs the shared fixtures folder and ffprobe";
+    for (const char *name :
+         {"mpeg1_id3v1.mp3", "mpeg2_id3v1.mp3", "mpeg25_id3v1.mp3", "silence-44-s-v1.mp3"}) {
+        const QString path = dir + "/tags/" + name;
+        QProcess probe;
+        probe.start(ffprobe, {"-v", "quiet", "-show_entries", "format_tags", "-of", "json", path});
+        ASSERT_TRUE(probe.waitForFinished(20000)) << name;
+        const QJsonObject probed =
+            QJsonDocument::fromJson(probe.readAllStandardOutput())["format"]["tags"].toObject();
+        TagSlotArray tags;
+        ReadId3v1Tail(fileTail(path), tags);
+        EXPECT_EQ(tags[0], probed["title"].toString()) << name;
+        EXPECT_EQ(tags[1], probed["artist"].toString()) << name;
+        EXPECT_EQ(tags[2], probed["album"].toString()) << name;
+        EXPECT_EQ(tags[3], probed["date"].toString()) << name;
+    }
+}
+
+} // namespace
+} // namespace quillbox
