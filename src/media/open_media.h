@@ -24,7 +24,6 @@ public:
 // to milliseconds, binds a video device to the video window, plays from the start, and reads
 // the tags into state.TagSlots. False when refused. A file shorter than an ID3v1 tail throws
 // OpenFileError after playback has started.
-bool OpenMedia(const QString &path, MediaChannel &channel, PlayerState &state,
-               OpenMediaHost &host);
+bool OpenMedia(const QString &path, MediaChannel &channel, PlayerState &state, OpenMediaHost &host);
 
 } // namespace quillbox
