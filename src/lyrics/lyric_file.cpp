@@ -1,0 +1,56 @@
+#include "lyric_file.h"
+
+#include "lyrics/delimited_items.h"
+#include "media/open_file_error.h"
+#include "media/time_codes.h"
+#include "platform/code_page.h"
+#include "platform/file_lookup.h"
+
+#include <QFile>
+
+namespace quillbox {
+
+QStringList lyricFileCandidates(const QString &FilePath) {
+    const QString base = FilePath.left(FilePath.lastIndexOf(u'.') + 1);
+    return {base + QStringLiteral("lrc"), base + QStringLiteral("txt")};
+}
+
+QString findLyricFile(const QString &FilePath) {
+    for (const QString &candidate : lyricFileCandidates(FilePath))
+        if (isOrdinaryFile(candidate))
+            return candidate;
+    return {};
+}
+
+void addTimedItems(const QStringList &items, LyricTable &table) {
+    for (const QString &item : items) {
+        if (item.indexOf(u']') != 9)
+            continue;
+        const auto slot = std::size_t(table.LyricCount);
+        if (slot == table.Lyrics.size())
+            table.Lyrics.emplace_back();
+        table.Lyrics[slot] = {LyricTimeToMs(QStringView(item).sliced(1, 8)), item.sliced(10)};
+        ++table.LyricCount;
+    }
+}
+
+void LoadLyricFile(const QString &FilePath, LyricTable &table) {
+    const QString path = findLyricFile(FilePath);
+    if (path.isEmpty())
+        return;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw OpenFileError("cannot open the lyric file " + path.toStdString());
+    // Read one byte past the limit rather than asking for the size: files under /proc and the
+    // like report a size of 0 and still deliver data.
+    const QByteArray bytes = file.read(kMaxLyricFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw OpenFileError("cannot read the lyric file " + path.toStdString());
+    if (bytes.size() > kMaxLyricFileBytes)
+        return;
+
+    addTimedItems(readDelimitedItems(decodeFileText(bytes)), table);
+}
+
+} // namespace quillbox

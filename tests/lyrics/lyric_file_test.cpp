@@ -1,0 +1,284 @@
+#include "lyrics/lyric_file.h"
+#include "lyrics/qstring_printer.h"
+
+#include "media/open_file_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillbox {
+namespace {
+
+using Lines = std::vector<std::pair<std::int32_t, QString>>;
+
+Lines loadedLines(const LyricTable &table) {
+    Lines lines;
+    for (std::int32_t i = 0; i < table.LyricCount; ++i)
+        lines.emplace_back(table.Lyrics[std::size_t(i)].Time, table.Lyrics[std::size_t(i)].Text);
+    return lines;
+}
+
+class LyricFolder {
+public:
+    QString path(const QString &name) const { return dir_.filePath(name); }
+
+    QString write(const QString &name, const QByteArray &bytes) const {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write(bytes);
+        return path(name);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QString fixture(const char *name) {
+    return QStringLiteral(QUILLBOX_LYRIC_FIXTURES "/") + QLatin1String(name);
+}
+
+// --- locating ---------------------------------------------------------------------------
+
+struct CandidateCase {
+    const char *name;
+    QString filePath;
+    QStringList expected;
+};
+
+class LyricCandidates : public ::testing::TestWithParam<CandidateCase> {};
+
+TEST_P(LyricCandidates, FollowTheLastDotOfThePath) {
+    EXPECT_EQ(lyricFileCandidates(GetParam().filePath), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LyricCandidates,
+    ::testing::Values(
+        CandidateCase{"plain", "/a/song.mp3", {"/a/song.lrc", "/a/song.txt"}},
+        CandidateCase{"two_dots", "/m/a.mpeg.mp3", {"/m/a.mpeg.lrc", "/m/a.mpeg.txt"}},
+        CandidateCase{"no_dot_at_all", "song", {"lrc", "txt"}},
+        CandidateCase{"dot_only_in_folder", "/album.2/song", {"/album.lrc", "/album.txt"}},
+        CandidateCase{"trailing_dot", "/a/song.", {"/a/song.lrc", "/a/song.txt"}},
+        CandidateCase{"empty", "", {"lrc", "txt"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FindLyricFile, PrefersLrcThenTxtAndSkipsHiddenFilesAndFolders) {
+    LyricFolder folder;
+    const QString media = folder.path("song.mp3");
+    EXPECT_EQ(findLyricFile(media), QString());
+
+    folder.write("song.txt", "[00:01.00]txt\n");
+    EXPECT_EQ(findLyricFile(media), folder.path("song.txt"));
+
+    folder.write("song.lrc", "[00:01.00]lrc\n");
+    EXPECT_EQ(findLyricFile(media), folder.path("song.lrc"));
+
+    // A folder named like the lyric file is no lyric file: the lookup falls through to .txt.
+    ASSERT_TRUE(QDir(folder.path("")).mkdir("clip.lrc"));
+    folder.write("clip.txt", "[00:01.00]x\n");
+    EXPECT_EQ(findLyricFile(folder.path("clip.avi")), folder.path("clip.txt"));
+
+    // A name starting with a dot is hidden and counts as absent.
+    folder.write(".secret.lrc", "[00:01.00]x\n");
+    EXPECT_EQ(findLyricFile(folder.path(".secret.mp3")), QString());
+}
+
+// --- reading ----------------------------------------------------------------------------
+
+struct ReadCase {
+    const char *name;
+    QByteArray bytes;
+    Lines expected;
+};
+
+class LyricReader : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(LyricReader, LoadsTheTimedItemsInFileOrder) {
+    LyricFolder folder;
+    folder.write("song.lrc", GetParam().bytes);
+    LyricTable table;
+    LoadLyricFile(folder.path("song.mp3"), table);
+    EXPECT_EQ(loadedLines(table), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LyricReader,
+    ::testing::Values(
+        ReadCase{"well_formed",
+                 "[ti:Title tag]\n[00:01.00]first\n[00:02.50]second line\n[01:23.45]third\n",
+                 {{1000, "first"}, {2500, "second line"}, {83450, "third"}}},
+        ReadCase{"short_stamp_ignored", "[0:05.00]x\n[00:06.00]y\n", {{6000, "y"}}},
+        ReadCase{"stamp_with_empty_text", "[00:05.00]\n", {{5000, ""}}},
+        ReadCase{"comma_ends_the_item", "[00:12.34]Hello, world\n", {{12340, "Hello"}}},
+        ReadCase{
+            "two_stamped_items_on_a_line", "[00:01.00]a,[00:02.00]b\n", {{1000, "a"}, {2000, "b"}}},
+        ReadCase{"blanks_after_comma_skipped",
+                 "[00:01.00]a,   [00:02.00]b\n",
+                 {{1000, "a"}, {2000, "b"}}},
+        ReadCase{"quoted_item_keeps_its_comma",
+                 "\"[00:03.00]Hello, world\" rest is skipped,[00:04.00]next\n",
+                 {{3000, "Hello, world"}, {4000, "next"}}},
+        ReadCase{"quoted_item_runs_across_line_ends",
+                 "\"[00:03.00]one\r\ntwo\"\r\n[00:04.00]three\r\n",
+                 {{3000, "one\r\ntwo"}, {4000, "three"}}},
+        ReadCase{"quote_inside_unquoted_item_stays",
+                 "[00:01.00]He said \"hi\" twice\n",
+                 {{1000, "He said \"hi\" twice"}}},
+        ReadCase{"unterminated_quote_takes_the_rest",
+                 "[00:01.00]a\n  \"[00:02.00]b\n[00:03.00]c  \r\n",
+                 {{1000, "a"}, {2000, "b\n[00:03.00]c"}}},
+        ReadCase{"crlf_line_ends", "[00:01.00]a\r\n[00:02.00]b\r\n", {{1000, "a"}, {2000, "b"}}},
+        ReadCase{"lone_cr_line_ends", "[00:01.00]a\r[00:02.00]b\r", {{1000, "a"}, {2000, "b"}}},
+        ReadCase{"no_final_line_end", "[00:01.00]a\n[00:02.00]b", {{1000, "a"}, {2000, "b"}}},
+        ReadCase{"blank_lines_between",
+                 "\n\r\n[00:01.00]a\n\n\n[00:02.00]b\n",
+                 {{1000, "a"}, {2000, "b"}}},
+        ReadCase{"leading_blanks_and_tabs_skipped", "  \t[00:01.00]a\n", {{1000, "a"}}},
+        ReadCase{"trailing_blanks_and_tabs_dropped",
+                 "[00:01.00]a b \t \n[00:02.00]   \n",
+                 {{1000, "a b"}, {2000, ""}}},
+        ReadCase{"inner_tab_stays", "[00:01.00]a\tb\n", {{1000, "a\tb"}}},
+        ReadCase{"blanks_only_at_the_end", "[00:01.00]a\n   ", {{1000, "a"}}},
+        ReadCase{
+            "not_sorted", "[00:09.00]late\n[00:01.00]early\n", {{9000, "late"}, {1000, "early"}}},
+        ReadCase{"bracket_at_ten_counts_whatever_comes_first",
+                 "x00:01.00]a\n[00:01.00]]b\n",
+                 {{1000, "a"}, {1000, "]b"}}},
+        ReadCase{"earlier_bracket_disqualifies", "[00]01.00]a\n", {}},
+        ReadCase{"odd_stamp_fields_read_by_leading_number",
+                 "[1a:b5.  ]x\n[ 1:02.3x]y\n",
+                 {{60000, "x"}, {62030, "y"}}},
+        ReadCase{"empty_file", "", {}},
+        ReadCase{"binary_noise", QByteArray("\x00\xff\xfe]\x81\x00\"[\r,", 10), {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LyricEncodings, CP932AndUTF8WithAndWithoutMarkGiveTheSameLines) {
+    const Lines expected = {
+        {500, QString::fromUtf8("ゾウさんのソング")},
+        {3250, QString::fromUtf8("ｶﾗｵｹ はんかくカナ")},
+        {7000, QString::fromUtf8("表示　テスト～")},
+        {62030, QString::fromUtf8("歓びの歌をみんなで")},
+        {70000, QString()},
+    };
+    for (const char *name : {"japanese_cp932", "japanese_utf8", "japanese_utf8_bom"}) {
+        LyricTable table;
+        LoadLyricFile(fixture(name) + QStringLiteral(".mp3"), table);
+        EXPECT_EQ(loadedLines(table), expected) << name;
+    }
+}
+
+TEST(LyricEncodings, OneInvalidByteMakesTheWholeFileCP932) {
+    // "é" in UTF-8 is 0xC3 0xA9; the stray 0x82 0xA0 ("あ" in CP932) later in the file makes
+    // the file invalid UTF-8, so both lines are read as CP932 ("ﾃｩ" for the first).
+    LyricFolder folder;
+    folder.write("song.lrc", "[00:01.00]\xC3\xA9\n[00:02.00]\x82\xA0\n");
+    LyricTable table;
+    LoadLyricFile(folder.path("song.mp3"), table);
+    EXPECT_EQ(loadedLines(table),
+              (Lines{{1000, QString::fromUtf8("ﾃｩ")}, {2000, QString::fromUtf8("あ")}}));
+}
+
+// --- the table ----------------------------------------------------------------------------
+
+QByteArray numberedLines(int count, const char *prefix) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("[%1:%2.00]%3 %4\r\n")
+                    .arg(i / 60, 2, 10, QLatin1Char('0'))
+                    .arg(i % 60, 2, 10, QLatin1Char('0'))
+                    .arg(QLatin1String(prefix))
+                    .arg(i)
+                    .toUtf8();
+    return text;
+}
+
+class LyricTableSize : public ::testing::TestWithParam<int> {};
+
+TEST_P(LyricTableSize, EveryTimedLineLoads) {
+    const int count = GetParam();
+    LyricFolder folder;
+    folder.write("song.lrc", numberedLines(count, "line"));
+    LyricTable table;
+    ASSERT_NO_THROW(LoadLyricFile(folder.path("song.mp3"), table));
+    ASSERT_EQ(table.LyricCount, count);
+    EXPECT_GE(table.Lyrics.size(), std::size_t(std::max(count, 101)));
+    for (int i : {0, count / 2, count - 1}) {
+        EXPECT_EQ(table.Lyrics[std::size_t(i)].Time, i * 1000) << i;
+        EXPECT_EQ(table.Lyrics[std::size_t(i)].Text, QStringLiteral("line %1").arg(i)) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, LyricTableSize, ::testing::Values(100, 101, 102, 150, 2000));
+
+TEST(LyricTable, AShorterFileLeavesTheOlderLinesBehindItsCount) {
+    for (int first : {50, 150}) {
+        LyricFolder folder;
+        folder.write("long.lrc", numberedLines(first, "old"));
+        folder.write("short.lrc", numberedLines(3, "new"));
+        LyricTable table;
+        LoadLyricFile(folder.path("long.mp3"), table);
+        // What the open-file command does before each load.
+        table.LyricCount = 0;
+        table.LyricIndex = 0;
+        LoadLyricFile(folder.path("short.mp3"), table);
+
+        EXPECT_EQ(table.LyricCount, 3);
+        EXPECT_EQ(table.Lyrics[2].Text, "new 2");
+        EXPECT_EQ(table.Lyrics[3].Text, "old 3");
+        EXPECT_EQ(table.Lyrics[std::size_t(first - 1)].Text,
+                  QStringLiteral("old %1").arg(first - 1));
+    }
+}
+
+TEST(LyricTable, NoLyricFileLeavesTheTableAlone) {
+    LyricFolder folder;
+    LyricTable table;
+    table.Lyrics[0] = {42, "stale"};
+    LoadLyricFile(folder.path("song.mp3"), table);
+    EXPECT_EQ(table.LyricCount, 0);
+    EXPECT_EQ(table.Lyrics.size(), LyricTable::kInitialEntries);
+    EXPECT_EQ(table.Lyrics[0].Text, "stale");
+}
+
+// --- failures -----------------------------------------------------------------------------
+
+TEST(LyricFileFailure, AFileThatCannotBeReadEndsTheOpenFileCommand) {
+    // /proc/self/mem is an ordinary file by its type, but reading it from offset 0 fails.
+    LyricFolder folder;
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder.path("song.lrc")));
+    LyricTable table;
+    EXPECT_THROW(LoadLyricFile(folder.path("song.mp3"), table), OpenFileError);
+    EXPECT_EQ(table.LyricCount, 0);
+}
+
+TEST(LyricFileFailure, AFileWithoutReadPermissionEndsTheOpenFileCommand) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file whatever its permissions";
+    LyricFolder folder;
+    const QString lrc = folder.write("song.lrc", "[00:01.00]a\n");
+    ASSERT_TRUE(QFile::setPermissions(lrc, QFileDevice::WriteOwner));
+    LyricTable table;
+    EXPECT_THROW(LoadLyricFile(folder.path("song.mp3"), table), OpenFileError);
+}
+
+TEST(LyricFileFailure, AnOversizedFileIsIgnoredAndTheMediaStillOpens) {
+    LyricFolder folder;
+    const QString lrc = folder.write("song.lrc", "[00:01.00]a\n");
+    QFile file(lrc);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(kMaxLyricFileBytes + 1)); // sparse: costs no disk
+    file.close();
+    LyricTable table;
+    EXPECT_NO_THROW(LoadLyricFile(folder.path("song.mp3"), table));
+    EXPECT_EQ(table.LyricCount, 0);
+}
+
+} // namespace
+} // namespace quillbox
