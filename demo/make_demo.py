@@ -7,9 +7,9 @@ plus a one-second ring-out. A flute sings the theme over a piano that plays bass
 chords. General MIDI, format 1, standard library only.
 
 The lyric file's stamps come from the same note list: one line per two-bar phrase, stamped at
-the phrase's first note. The words are Schiller's (public domain) with two Japanese lines of
-our own; several lines are too wide for the title label and break in two in the large layout
-(one of them at its ideographic space). The file is UTF-8 without a byte order mark.
+the phrase's first note. The German words are Schiller's (public domain), the Japanese and
+English lines our own; two lines are too wide for the title label and break in two in the
+large layout (one of them at its ideographic space). The file is UTF-8 without a byte order mark.
 """
 from pathlib import Path
 import struct
@@ -56,6 +56,9 @@ HARMONY = ["D", "D"] + [
     "D", "D", "D", "A", "D", "D", "A", "D",
 ]
 
+# Label3 in the large layout is about 290 px wide in the 14.25 pt stand-in font, where a Latin
+# letter takes about 9.5 px and a Japanese character 19 px: lines 5 and 7 are too wide and
+# split (line 5 at its ideographic space, line 7 after "of "), the rest fit.
 LYRICS = [
     "Freude schöner Götterfunken",
     "Tochter aus Elysium",
@@ -63,8 +66,8 @@ LYRICS = [
     "Himmlische dein Heiligtum",
     "よろこびの歌を\u3000みんなで声をあわせて歌おう",
     "空いっぱいに響けこの歌",
+    "Join the song of joy and sing it all together",
     "Alle Menschen werden Brüder",
-    "Wo dein sanfter Flügel weilt",
 ]
 BEATS_PER_LINE = 8
 
@@ -150,9 +153,15 @@ def main():
     song = header + tempo_track() + melody_track() + accompaniment_track()
     (HERE / "ode_to_joy.mid").write_bytes(song)
 
-    lines = [
-        lyric_stamp(INTRO_BEATS + i * BEATS_PER_LINE) + text for i, text in enumerate(LYRICS)
-    ]
+    # Each line is stamped at the first melody note of its phrase.
+    onsets, beat = [], 0
+    for _, beats in THEME:
+        onsets.append(beat)
+        beat += beats
+    lines = []
+    for i, text in enumerate(LYRICS):
+        first_note = min(o for o in onsets if o >= i * BEATS_PER_LINE)
+        lines.append(lyric_stamp(INTRO_BEATS + first_note) + text)
     (HERE / "ode_to_joy.lrc").write_text("".join(l + "\n" for l in lines), encoding="utf-8")
 
 
