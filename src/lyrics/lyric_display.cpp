@@ -15,10 +15,11 @@ void SyncLyrics(LyricTable &table, const PositionQuery &MediaPosition, LyricLabe
     for (std::int32_t i = 1; i <= count; ++i) {
         const std::int32_t position = MediaPosition();
         // i == count is tested first: the entry at index LyricCount may lie past the table's
-        // end when the table is exactly full, and it never decides anything.
-        if (i == count || position <= table.Lyrics[std::size_t(i)].Time) {
+        // end when the table is exactly full, and it never decides anything. at() throughout,
+        // so that a slip past the end is an exception in the tests, never a silent stray read.
+        if (i == count || position <= table.Lyrics.at(std::size_t(i)).Time) {
             table.LyricIndex = i - 1;
-            label.showLyric(LyricDisplayText(table.Lyrics[std::size_t(i - 1)].Text, label));
+            label.showLyric(LyricDisplayText(table.Lyrics.at(std::size_t(i - 1)).Text, label));
             return;
         }
     }
@@ -30,7 +31,7 @@ void AdvanceLyrics(LyricTable &table, const PositionQuery &MediaPosition, LyricL
     const std::int32_t position = MediaPosition();
     if (table.LyricIndex < 0 || table.LyricIndex >= table.LyricCount)
         return;
-    const LyricLine &line = table.Lyrics[std::size_t(table.LyricIndex)];
+    const LyricLine &line = table.Lyrics.at(std::size_t(table.LyricIndex));
     if (position >= line.Time) {
         label.showLyric(LyricDisplayText(line.Text, label));
         ++table.LyricIndex;

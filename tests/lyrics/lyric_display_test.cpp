@@ -121,7 +121,7 @@ TEST_F(LyricDisplay, SyncWithoutLinesAsksNothingAndShowsNothing) {
 TEST_F(LyricDisplay, SyncAndAdvanceStayInsideAnExactlyFullTable) {
     // Count equal to the table's size: the entry at LyricCount does not exist and must not be
     // read. A table shrunk to its lines makes any such read an out-of-range access.
-    table.Lyrics = {{1000, "one"}, {2000, "two"}};
+    table.Lyrics = std::vector<LyricLine>{{1000, "one"}, {2000, "two"}};
     table.LyricCount = 2;
     position = 5000;
     sync();
