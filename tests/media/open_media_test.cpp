@@ -1,0 +1,147 @@
+#include "media/open_media.h"
+
+#include "media/open_file_error.h"
+#include "support/fake_media_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quillbox {
+namespace {
+
+class RecordingHost : public OpenMediaHost {
+public:
+    QStringList messages;
+    int videoWindowsShown = 0;
+    std::uint64_t handle = 0;
+
+    void showPlainMessage(const QString &text) override { messages << text; }
+    std::uint64_t showVideoWindow() override {
+        ++videoWindowsShown;
+        return handle;
+    }
+};
+
+QByteArray id3Tail(const QByteArray &title) {
+    QByteArray tail(128, '\0');
+    tail.replace(0, 3, "TAG");
+    tail.replace(3, title.size(), title);
+    return tail;
+}
+
+class OpenMediaTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    testing::FakeMediaService service;
+    MediaChannel channel{service};
+    PlayerState state;
+    RecordingHost host;
+
+    QString makeFile(const QString &name, const QByteArray &bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // The service reports `length` for the device opened under `path`.
+    void reportLength(const QString &path, const QByteArray &length) {
+        service.replies[QFile::encodeName("status \"" + path + "\" length")] = length;
+    }
+};
+
+TEST_F(OpenMediaTest, PlaysFromTheStartAndReadsTheTail) {
+    const QString path = makeFile("song.mp3", QByteArray(1000, 'x') + id3Tail("Title"));
+    reportLength(path, "245000");
+    state.TagSlots = {"old", "old", "old", "old", "old"};
+
+    EXPECT_TRUE(OpenMedia(path, channel, state, host));
+
+    const QByteArray a = QFile::encodeName('"' + path + '"');
+    EXPECT_EQ(service.commands, (QList<QByteArray>{"open " + a, "status " + a + " length",
+                                                   "set " + a + " time format milliseconds",
+                                                   "seek " + a + " to 0", "play " + a}));
+    EXPECT_EQ(channel.MediaAlias, '"' + path + '"');
+    EXPECT_EQ(state.TagSlots, (TagSlotArray{"Title", "", "", "", ""}));
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(host.videoWindowsShown, 0);
+}
+
+TEST_F(OpenMediaTest, RefusesWhatIsNotAnOrdinaryFileSilently) {
+    QDir(dir.path()).mkdir("folder.mp3");
+    const QString hidden = makeFile(".hidden.mp3", QByteArray(200, 'x'));
+    reportLength(hidden, "1000");
+    for (const QString &path : {QString(), dir.filePath("missing.mp3"), dir.filePath("folder.mp3"),
+                                hidden, dir.filePath("*.mp3")}) {
+        EXPECT_FALSE(OpenMedia(path, channel, state, host)) << path.toStdString();
+    }
+    EXPECT_TRUE(service.commands.isEmpty());
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_TRUE(channel.MediaAlias.isEmpty());
+}
+
+TEST_F(OpenMediaTest, NoPositiveLengthShowsTheMessageAndCloses) {
+    const QString path = makeFile("notes.mp3", "just some text, not audio");
+    for (const QByteArray &length : {QByteArray(), QByteArray("0"), QByteArray("-5")}) {
+        service.commands.clear();
+        reportLength(path, length);
+        EXPECT_FALSE(OpenMedia(path, channel, state, host));
+        const QByteArray a = QFile::encodeName('"' + path + '"');
+        EXPECT_EQ(service.commands,
+                  (QList<QByteArray>{"open " + a, "status " + a + " length", "close " + a}));
+        EXPECT_TRUE(channel.MediaAlias.isEmpty());
+    }
+    EXPECT_EQ(host.messages, QStringList(3, QStringLiteral("It's not MediaFile")));
+}
+
+TEST_F(OpenMediaTest, VideoIsBoundToTheVideoWindowBeforePlaying) {
+    const QString path = makeFile("clip.avi", QByteArray(500, 'v'));
+    reportLength(path, "3000");
+    state.VideoMode = true;
+    host.handle = 0x2a00007;
+
+    EXPECT_TRUE(OpenMedia(path, channel, state, host));
+    const QByteArray a = QFile::encodeName('"' + path + '"');
+    EXPECT_EQ(service.commands.mid(3),
+              (QList<QByteArray>{"window " + a + " handle 44040199", "put " + a + " destination",
+                                 "seek " + a + " to 0", "play " + a}));
+}
+
+TEST_F(OpenMediaTest, VideoWithoutAWindowKeepsTheDevicesOwn) {
+    const QString path = makeFile("clip.wmv", QByteArray(500, 'v'));
+    reportLength(path, "3000");
+    state.VideoMode = true;
+    EXPECT_TRUE(OpenMedia(path, channel, state, host));
+    EXPECT_EQ(host.videoWindowsShown, 1);
+    for (const QByteArray &command : service.commands)
+        EXPECT_FALSE(command.startsWith("window") || command.startsWith("put")) << command.data();
+}
+
+TEST_F(OpenMediaTest, ShortFileFailsAfterPlaybackStarted) {
+    const QString path = makeFile("tiny.mid", QByteArray(127, 'm'));
+    reportLength(path, "2000");
+    state.TagSlots[0] = "old";
+    EXPECT_THROW(OpenMedia(path, channel, state, host), OpenFileError);
+    EXPECT_TRUE(service.commands.last().startsWith("play "));
+    EXPECT_EQ(state.TagSlots, TagSlotArray{});
+}
+
+TEST_F(OpenMediaTest, FileOfExactlyATailIsReadFromItsStart) {
+    const QString path = makeFile("tag.mp3", id3Tail("Only a tag"));
+    reportLength(path, "10");
+    EXPECT_TRUE(OpenMedia(path, channel, state, host));
+    EXPECT_EQ(state.TagSlots[0], QStringLiteral("Only a tag"));
+}
+
+TEST_F(OpenMediaTest, OddNamesReachTheServiceWholeInsideTheQuotes) {
+    const QString path = makeFile(QString::fromUtf8("a \"quoted\" 日本.mp3"), QByteArray(300, 'x'));
+    reportLength(path, "1000");
+    EXPECT_TRUE(OpenMedia(path, channel, state, host));
+    EXPECT_EQ(service.commands.first(), "open " + QFile::encodeName('"' + path + '"'));
+}
+
+} // namespace
+} // namespace quillbox
