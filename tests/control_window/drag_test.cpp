@@ -1,0 +1,72 @@
+#include "form1_fixture.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+namespace quillbox::testing {
+namespace {
+
+class WindowDrag : public Form1Test {
+protected:
+    // Presses on the time strip at (10, 5) pixels — 150, 75 twips — and, from inside the drag
+    // loop, moves the pointer to each of `path` in turn, then releases.
+    void drag(const QList<QPoint> &path, int holdMs = 0) {
+        int step = 0;
+        for (const QPoint &at : path)
+            QTimer::singleShot(++step * 5, form.get(), [this, at] { pointer.position = at; });
+        QTimer::singleShot(++step * 5 + holdMs, form.get(), [this] {
+            EXPECT_TRUE(form->dragging());
+            QTest::mouseRelease(form->Label1, Qt::LeftButton, {}, QPoint(10, 5));
+        });
+        QTest::mousePress(form->Label1, Qt::LeftButton, {}, QPoint(10, 5));
+    }
+};
+
+TEST_F(WindowDrag, FollowsThePointerUntilReleaseAndRemembersTheHome) {
+    Form1 &f = load();
+    pointer.position = QPoint(410, 330);
+    drag({QPoint(500, 300), QPoint(600, 350)});
+    EXPECT_FALSE(f.dragging());
+    EXPECT_EQ(f.twips().left(&f), 600 * 15 - 150);
+    EXPECT_EQ(f.twips().top(&f), 350 * 15 - 75);
+    EXPECT_EQ(state.HomeLeft, 600 * 15 - 150);
+    EXPECT_EQ(state.HomeTop, 350 * 15 - 75);
+}
+
+TEST_F(WindowDrag, DuringVideoMovesTheWindowButKeepsTheHome) {
+    Form1 &f = load();
+    state.VideoMode = true;
+    state.HomeLeft = 1234;
+    state.HomeTop = 567;
+    drag({QPoint(100, 100)});
+    EXPECT_EQ(f.twips().left(&f), 100 * 15 - 150);
+    EXPECT_EQ(state.HomeLeft, 1234);
+    EXPECT_EQ(state.HomeTop, 567);
+}
+
+TEST_F(WindowDrag, PressAndReleaseWithoutMovingLeavesTheWindowWhereItWas) {
+    Form1 &f = load();
+    const double left = f.twips().left(&f);
+    const double top = f.twips().top(&f);
+    // The pointer stands exactly where the press point says it does.
+    pointer.position = QPoint(static_cast<int>(left / 15) + 10, static_cast<int>(top / 15) + 5);
+    drag({});
+    EXPECT_EQ(f.twips().left(&f), left);
+    EXPECT_EQ(f.twips().top(&f), top);
+    EXPECT_EQ(state.HomeLeft, left);
+    EXPECT_EQ(state.HomeTop, top);
+}
+
+// A button held still must not make the loop spin: it sleeps until an event comes. Spinning
+// would read the pointer many thousands of times in the hold below.
+TEST_F(WindowDrag, WaitsForEventsWhileTheButtonIsHeldStill) {
+    load();
+    pointer.position = QPoint(300, 300);
+    pointer.reads = 0;
+    drag({}, 300);
+    EXPECT_LT(pointer.reads, 100);
+}
+
+} // namespace
+} // namespace quillbox::testing
