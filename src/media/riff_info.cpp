@@ -54,9 +54,11 @@ QString ReadInfoChunk(RiffFile &file, const ChunkInfo &list, ChunkInfo &chunk) {
 void ReadRiffInfo(const QString &path, TagSlotArray &TagSlots) {
     // Closed by its destructor on every road out, the overflow error included.
     RiffFile file;
-    if (!file.open(path))
-        return;
+    if (file.open(path))
+        ReadRiffInfo(file, TagSlots);
+}
 
+void ReadRiffInfo(RiffFile &file, TagSlotArray &TagSlots) {
     ChunkInfo riff;
     riff.fccType = QStringLiteral("RMP3");
     if (!file.descend(riff, nullptr, RiffSearch::FindRiff))

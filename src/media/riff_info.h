@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/tag_slots.h"
+#include "platform/riff_file.h"
 
 #include <QString>
 
@@ -11,5 +12,9 @@ namespace quillbox {
 // A sub-chunk too large for a 16-bit count throws OpenFileError (slots stored before keep
 // their new texts).
 void ReadRiffInfo(const QString &path, TagSlotArray &TagSlots);
+
+// The same on a RIFF file already open (from a path or from bytes), read from its current
+// position; the caller closes it.
+void ReadRiffInfo(RiffFile &file, TagSlotArray &TagSlots);
 
 } // namespace quillbox

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <array>
 #include <cctype>
@@ -69,6 +70,22 @@ TEST_P(RiffInfoCases, FillsTheSlotsItFinds) {
     else
         EXPECT_NO_THROW(ReadRiffInfo(path, tags));
     EXPECT_EQ(openDescriptors(), before) << "the file is closed on every road";
+
+    // The same bytes read from memory give the same result.
+    QFile raw(path);
+    if (QFileInfo(path).isFile() && raw.open(QIODevice::ReadOnly)) {
+        RiffFile memory;
+        ASSERT_TRUE(memory.openBytes(raw.readAll()));
+        TagSlotArray fromMemory = tailSlots();
+        bool threw = false;
+        try {
+            ReadRiffInfo(memory, fromMemory);
+        } catch (const OpenFileError &) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, c.throws);
+        EXPECT_EQ(fromMemory, tags) << "read from memory";
+    }
 
     const TagSlotArray tail = tailSlots();
     for (int i = 0; i < 5; ++i) {

@@ -1,0 +1,123 @@
+// Any bytes through the RIFF chunk reader: a full walk of the chunk tree in memory, and the
+// INFO reader on the same bytes written to a file, the road opening a file takes.
+
+#include "media/open_file_error.h"
+#include "media/riff_info.h"
+#include "platform/riff_file.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+using quillbox::ChunkInfo;
+using quillbox::RiffFile;
+using quillbox::RiffSearch;
+
+void check(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+// Descends into every chunk at every level, reads its data and ascends, checking that the
+// reader never reports more than the file holds.
+void walk(RiffFile &file, const ChunkInfo *parent, int depth) {
+    ChunkInfo chunk;
+    for (int rounds = 0; rounds < 4096 && file.descend(chunk, parent, RiffSearch::AtPosition);
+         ++rounds) {
+        check(chunk.ckid.size() == 4 && chunk.fccType.size() == 4);
+        check(file.position() <= file.size());
+        const bool container =
+            chunk.ckid == QLatin1String("RIFF") || chunk.ckid == QLatin1String("LIST");
+        if (container && depth < 32) {
+            walk(file, &chunk, depth + 1);
+        } else {
+            char buffer[256];
+            const std::int64_t before = file.position();
+            const std::int64_t got = file.read(buffer, std::min<std::int64_t>(chunk.cksize, 256));
+            check(got >= 0 && got <= 256 && before + got <= file.size());
+        }
+        const std::int64_t dataStart = chunk.dwDataOffset;
+        file.ascend(chunk);
+        check(file.position() >= dataStart); // every ascent moves forward
+    }
+}
+
+// The searches the INFO reader makes, keyed by the input's first bytes so that every kind of
+// search meets every layout.
+void search(RiffFile &file, const std::uint8_t *data, std::size_t size) {
+    if (size < 4)
+        return;
+    ChunkInfo outer, inner;
+    outer.fccType = QString::fromLatin1(reinterpret_cast<const char *>(data), 4);
+    file.seek(0);
+    if (!file.descend(outer, nullptr, RiffSearch::FindRiff) &&
+        !file.descend(outer, nullptr, RiffSearch::FindList))
+        return;
+    inner.ckid = outer.fccType;
+    const std::int64_t before = file.position();
+    if (!file.descend(inner, &outer, RiffSearch::FindChunk)) {
+        check(file.position() == before && inner.cksize == 0);
+        return;
+    }
+    check(inner.dwDataOffset >= outer.dwDataOffset);
+}
+
+QString scratchPath() {
+    // /dev/shm keeps the per-input file in memory where there is one.
+    const QString dir =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    return dir + QStringLiteral("/fuzz_riff_info_%1.rmp").arg(::getpid());
+}
+
+// The INFO reader's result: the slots, and whether it ended with the overflow error.
+struct InfoResult {
+    quillbox::TagSlotArray tags;
+    bool overflow = false;
+    bool operator==(const InfoResult &) const = default;
+};
+
+template <typename Source> InfoResult readInfo(Source &&source) {
+    InfoResult result;
+    try {
+        quillbox::ReadRiffInfo(source, result.tags);
+    } catch (const quillbox::OpenFileError &) {
+        result.overflow = true; // a sub-chunk too large for a 16-bit count
+    }
+    for (const QString &slot : result.tags)
+        check(slot.size() <= 32767);
+    return result;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    RiffFile memory;
+    check(memory.openBytes(bytes));
+    walk(memory, nullptr, 0);
+    search(memory, data, size);
+    memory.seek(0);
+    const InfoResult fromMemory = readInfo(memory);
+
+    // Writing a file per input costs more than all the reading above, so one input in eight
+    // (chosen by its size) also goes the file's road, which must agree with the bytes' road.
+    if (size % 8 != 0)
+        return 0;
+    static const QString path = scratchPath();
+    static const QByteArray nativePath = QFile::encodeName(path);
+    std::FILE *out = std::fopen(nativePath.constData(), "wb");
+    check(out != nullptr);
+    check(std::fwrite(data, 1, size, out) == size);
+    std::fclose(out);
+    check(readInfo(path) == fromMemory);
+    return 0;
+}
