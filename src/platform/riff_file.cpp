@@ -52,8 +52,9 @@ RiffFile::~RiffFile() {
 
 bool RiffFile::open(const QString &path) {
     close();
-    // QFile opens a directory for reading without complaint on Linux; it is no file.
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    // Only ordinary files: QFile opens a directory for reading without complaint on Linux,
+    // and opening a named pipe would wait for a writer that never comes.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))

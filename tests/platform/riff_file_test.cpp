@@ -3,11 +3,14 @@
 #include "support/shared_fixtures.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <cctype>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace quillbox {
 namespace {
@@ -343,6 +346,13 @@ TEST(RiffFileOpen, RefusesWhatIsNoReadableFile) {
     EXPECT_FALSE(file.open(QString()));
     EXPECT_FALSE(file.open(testing::fixturesDir() + QStringLiteral("/riff/no_such_file.rmp")));
     EXPECT_FALSE(file.open(testing::fixturesDir() + QStringLiteral("/riff")));
+
+    // Opening a named pipe for reading would block until a writer came.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe.rmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(file.open(pipe));
     EXPECT_FALSE(file.isOpen());
 }
 
