@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "control_window/wrapping_label.h"
+
 #include "platform/fonts.h"
 #include "platform/key_codes.h"
 #include "platform/message_box.h"
@@ -69,10 +71,8 @@ void Form1::buildControls() {
     paintFlat(Label1, QColor(64, 64, 64));
     setTextColour(Label1, Qt::white);
 
-    Label3 = new QLabel(this);
-    Label3->setTextFormat(Qt::PlainText);
+    Label3 = new WrappingLabel(this);
     Label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label3->setWordWrap(true);
     setTextColour(Label3, QColor(64, 64, 0));
 
     Picture1 = new QWidget(this);
