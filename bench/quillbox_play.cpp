@@ -1,0 +1,69 @@
+// Plays one file through the media service for a number of seconds, polling its position the
+// way the player's tick does (every 70 ms), then closes it. For comparing the service's cost
+// with other players; `--silent` plays into the clocked silent sinks.
+//
+//   quillbox_play [--silent] [--verbose] FILE [SECONDS]
+
+#include "platform/gst_media_service.h"
+
+#include <QByteArray>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+using quillbox::GstMediaService;
+
+int main(int argc, char **argv) {
+    GstMediaService::Options options;
+    bool verbose = false;
+    int arg = 1;
+    for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0; ++arg) {
+        if (std::strcmp(argv[arg], "--silent") == 0)
+            options.silent = true;
+        else if (std::strcmp(argv[arg], "--verbose") == 0)
+            verbose = true;
+    }
+    if (arg >= argc) {
+        std::fprintf(stderr, "usage: %s [--silent] [--verbose] FILE [SECONDS]\n", argv[0]);
+        return 2;
+    }
+    const QByteArray alias = QByteArray("\"") + argv[arg] + "\"";
+    const double seconds = arg + 1 < argc ? std::atof(argv[arg + 1]) : 20.0;
+
+    GstMediaService service(options);
+    char reply[256] = {};
+    auto send = [&](const QByteArray &command) {
+        return service.sendString(command, reply, int(sizeof reply));
+    };
+
+    const auto start = std::chrono::steady_clock::now();
+    if (send("open " + alias) != 0) {
+        std::fprintf(stderr, "cannot open %s\n", argv[arg]);
+        return 1;
+    }
+    const auto opened = std::chrono::steady_clock::now();
+    send("status " + alias + " length");
+    std::printf("length %s ms, opened in %.0f ms\n", reply,
+                std::chrono::duration<double, std::milli>(opened - start).count());
+    send("set " + alias + " time format milliseconds");
+    send("seek " + alias + " to 0");
+    send("play " + alias);
+
+    const auto end = opened + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(70));
+        send("status " + alias + " position");
+        if (verbose) {
+            const double wall =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opened)
+                    .count();
+            std::printf("%8.0f ms  position %s\n", wall, reply);
+        }
+    }
+    send("status " + alias + " position");
+    std::printf("position %s ms after %.1f s\n", reply, seconds);
+    send("close " + alias);
+    return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <gst/gst.h>
+
+namespace quillbox {
+
+// The sinks every device plays into. playbin is never left to choose them: its own choice of
+// video sink crashes the process (DirectFB) where there is no X display, and autoaudiosink
+// probes for 40-100 ms with warnings on stderr before it falls back to a fake sink.
+// Each probe runs once per process. "silent" asks for sinks that keep the clock but make no
+// sound and open no window.
+
+// A new audio sink (floating reference): the desktop's sound server (pulsesink, which also
+// serves PipeWire desktops) or ALSA when either opens; otherwise, or when silent, a fakesink
+// that syncs to the clock, so positions advance at real speed instead of racing (an unsynced
+// fakesink runs at ~300x).
+GstElement *makeAudioSink(bool silent);
+
+// The kind of picture output this process uses.
+enum class VideoOutputKind {
+    Clocked,  // no X display (or silent): a fakesink that keeps the clock, no window
+    Scaled,   // xvimagesink: the X server scales the picture to the window in hardware
+    Software, // ximagesink behind videoscale: we scale to the window's size ourselves
+};
+
+VideoOutputKind videoOutputKind(bool silent);
+
+// A new video sink of that kind (floating reference). For Software, a bin whose capsfilter is
+// named "fill" and whose ximagesink is named "picture".
+GstElement *makeVideoSink(VideoOutputKind kind);
+
+} // namespace quillbox

@@ -1,0 +1,68 @@
+#include "gst_x11_windows.h"
+
+#include <X11/Xlib.h>
+#include <cstdlib>
+
+namespace quillbox {
+namespace {
+
+// A window that vanished (the player closed it first) must not end the process: Xlib's
+// default error handler exits.
+int ignoreXErrors(Display *, XErrorEvent *) {
+    return 0;
+}
+
+} // namespace
+
+X11Windows *X11Windows::instance() {
+    static X11Windows *windows = []() -> X11Windows * {
+        const char *name = std::getenv("DISPLAY");
+        if (!name || !*name)
+            return nullptr;
+        Display *display = XOpenDisplay(nullptr);
+        if (!display)
+            return nullptr;
+        XSetErrorHandler(ignoreXErrors);
+        return new X11Windows(display);
+    }();
+    return windows;
+}
+
+bool X11Windows::size(std::uint64_t window, Size &out) {
+    auto *display = static_cast<Display *>(display_);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, Window(window), &attributes))
+        return false;
+    // Resizes are then reported as ConfigureNotify events, read without waiting.
+    XSelectInput(display, Window(window), StructureNotifyMask);
+    XFlush(display);
+    out = {attributes.width, attributes.height};
+    sizes_.insert(window, out);
+    return out.width > 0 && out.height > 0;
+}
+
+bool X11Windows::resized(std::uint64_t window, Size &out) {
+    auto *display = static_cast<Display *>(display_);
+    bool changed = false;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != ConfigureNotify)
+            continue;
+        const XConfigureEvent &c = event.xconfigure;
+        auto it = sizes_.find(std::uint64_t(c.window));
+        if (it == sizes_.end() || (it->width == c.width && it->height == c.height))
+            continue;
+        *it = {c.width, c.height};
+        changed = changed || std::uint64_t(c.window) == window;
+    }
+    if (changed)
+        out = sizes_.value(window);
+    return changed;
+}
+
+void X11Windows::forget(std::uint64_t window) {
+    sizes_.remove(window);
+}
+
+} // namespace quillbox
