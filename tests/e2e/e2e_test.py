@@ -1,0 +1,228 @@
+#!/usr/bin/env python3
+"""End-to-end runs of the built player on its own Xvfb, watched through xdotool.
+
+    e2e_test.py PLAYER CASE     CASE: play | single_instance | not_media
+
+Each case starts a private X server (-displayfd picks a free display, -noreset keeps it up
+when the last client leaves), gives the player a private runtime folder for its instance lock,
+and needs no sound device.
+"""
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+TIMES = re.compile(r"^(\d+):(\d\d):(\d\d)/(\d+):(\d\d):(\d\d) \|(.*)$")
+
+
+def fail(message):
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def ms(minutes, seconds, hundredths):
+    return (int(minutes) * 60 + int(seconds)) * 1000 + int(hundredths) * 10
+
+
+class Desktop:
+    def __init__(self, work):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+             "-screen", "0", "1280x1024x24"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    fail("Xvfb did not start")
+                number += chunk
+        self.env = dict(os.environ)
+        self.env.update({
+            "DISPLAY": ":" + number.decode().strip(),
+            "XDG_RUNTIME_DIR": work,
+            "QT_QPA_PLATFORM": "xcb",
+        })
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.players = []
+
+    def start(self, player, argument):
+        process = subprocess.Popen([player, argument], env=self.env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.players.append(process)
+        return process
+
+    def xdotool(self, *args):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True,
+                                text=True, timeout=20)
+        return result.stdout.strip() if result.returncode == 0 else ""
+
+    def windows(self, name_pattern):
+        return [w for w in self.xdotool("search", "--onlyvisible", "--name", name_pattern)
+                .split() if w]
+
+    def wait_for_windows(self, name_pattern, seconds=20):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            found = self.windows(name_pattern)
+            if found:
+                return found
+            time.sleep(0.1)
+        return []
+
+    def close(self):
+        for process in self.players:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        self.server.terminate()
+        self.server.wait()
+
+
+def write_tone(path, seconds):
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(8000)
+        frames = bytearray()
+        for i in range(8000 * seconds):
+            frames += struct.pack("<h", 3000 if (i // 10) % 2 else -3000)
+        out.writeframes(bytes(frames))
+
+
+def wait_exit(process, seconds):
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def caption_times(desktop, window):
+    match = TIMES.match(desktop.xdotool("getwindowname", window))
+    if not match:
+        return None
+    return ms(*match.group(1, 2, 3)), ms(*match.group(4, 5, 6)), match.group(7)
+
+
+def case_play(desktop, player, work):
+    song = os.path.join(work, "tone with blanks.wav")
+    write_tone(song, 30)
+    process = desktop.start(player, song)
+    found = desktop.wait_for_windows(r" \|")
+    if not found:
+        fail("no window with the time caption appeared")
+    window = found[0]
+    first = None
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        now = caption_times(desktop, window)
+        if now and now[1] > 0:
+            if first is None:
+                first = now
+            elif now[0] > first[0]:
+                break
+        time.sleep(0.1)
+    else:
+        fail("the position did not advance (first reading %r)" % (first,))
+    position, length, path = now
+    if path != song:
+        fail("caption path %r" % path)
+    if not 29000 <= length <= 31000:
+        fail("length %d ms for a 30 s file" % length)
+    # Centred on the 1280 x 1024 screen, the pointer parked on the seek bar inside it.
+    geometry = desktop.xdotool("getwindowgeometry", window)
+    x, y = map(int, re.search(r"Position: (-?\d+),(-?\d+)", geometry).groups())
+    w, h = map(int, re.search(r"Geometry: (\d+)x(\d+)", geometry).groups())
+    if abs(x + w / 2 - 640) > 1 or abs(y + h / 2 - 512) > 1:
+        fail("window not centred: %s" % geometry)
+    mouse = dict(item.split(":") for item in desktop.xdotool("getmouselocation").split())
+    if not (x <= int(mouse["x"]) < x + w and y + h / 2 <= int(mouse["y"]) < y + h):
+        fail("pointer %r not over the lower half of the window %s" % (mouse, geometry))
+    desktop.xdotool("key", "Escape")
+    if wait_exit(process, 10) is None:
+        fail("Esc did not end the player")
+
+
+def case_single_instance(desktop, player, work):
+    song = os.path.join(work, "tone.wav")
+    write_tone(song, 30)
+    first = desktop.start(player, song)
+    if not desktop.wait_for_windows(r" \|"):
+        fail("the first player showed no window")
+    second = desktop.start(player, song)
+    code = wait_exit(second, 10)
+    if code is None:
+        fail("a second start did not end at once")
+    if code != 0:
+        fail("the second start ended with status %d" % code)
+    if len(desktop.windows(r" \|")) != 1:
+        fail("more than one player window")
+    # A player killed outright leaves its lock file behind: the next start must still run.
+    first.send_signal(signal.SIGKILL)
+    first.wait()
+    third = desktop.start(player, song)
+    if not desktop.wait_for_windows(r" \|"):
+        fail("after a killed player the next start showed no window")
+    if third.poll() is not None:
+        fail("the start after a killed player ended")
+
+
+def case_not_media(desktop, player, work):
+    notes = os.path.join(work, "notes.mp3")
+    with open(notes, "w") as out:
+        out.write("These are notes, not sound.\n" * 40)
+    process = desktop.start(player, notes)
+    boxes = desktop.wait_for_windows("^Quillbox$")
+    if not boxes:
+        fail("no message box appeared")
+    # The box is modal and the player lives on; closing it leaves the window with no media.
+    desktop.xdotool("windowfocus", "--sync", boxes[0])
+    desktop.xdotool("key", "Return")
+    deadline = time.monotonic() + 10
+    while desktop.windows("^Quillbox$") and time.monotonic() < deadline:
+        time.sleep(0.1)
+    if desktop.windows("^Quillbox$"):
+        fail("the message box did not close on Enter")
+    if process.poll() is not None:
+        fail("the player ended after the message")
+    main = desktop.windows(r" \|")
+    if not main:
+        fail("no player window")
+    if caption_times(desktop, main[0])[:2] != (0, 0):
+        fail("times shown for a file that did not open")
+
+
+CASES = {"play": case_play, "single_instance": case_single_instance,
+         "not_media": case_not_media}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
+        print(__doc__)
+        return 2
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            print("SKIP: %s is not installed" % tool)
+            return 77
+    work = tempfile.mkdtemp(prefix="quillbox-e2e-")
+    os.chmod(work, 0o700)
+    desktop = Desktop(work)
+    try:
+        CASES[sys.argv[2]](desktop, os.path.abspath(sys.argv[1]), work)
+    finally:
+        desktop.close()
+        shutil.rmtree(work, ignore_errors=True)
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
