@@ -1,6 +1,6 @@
 // Plays one file through the media service for a number of seconds, polling its position the
 // way the player's tick does (every 70 ms), then closes it. For comparing the service's cost
-// with other players; `--silent` plays into the clocked silent sinks.
+// with other players; `--silent` plays the sound into a clocked silent sink.
 //
 //   quillbox_play [--silent] [--verbose] FILE [SECONDS]
 
@@ -21,7 +21,7 @@ int main(int argc, char **argv) {
     int arg = 1;
     for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0; ++arg) {
         if (std::strcmp(argv[arg], "--silent") == 0)
-            options.silent = true;
+            options.silentAudio = true;
         else if (std::strcmp(argv[arg], "--verbose") == 0)
             verbose = true;
     }

@@ -27,8 +27,10 @@ class GstPlaybackDevice;
 class GstMediaService : public MediaService {
 public:
     struct Options {
-        // Sinks that keep the clock but make no sound and open no window (tests, tools).
-        bool silent = false;
+        // Play into a sink that keeps the clock but makes no sound (tests, tools).
+        bool silentAudio = false;
+        // False: pictures go to a sink that keeps the clock and opens no window.
+        bool videoWindows = true;
     };
 
     GstMediaService();

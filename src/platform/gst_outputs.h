@@ -7,8 +7,8 @@ namespace quillbox {
 // The sinks every device plays into. playbin is never left to choose them: its own choice of
 // video sink crashes the process (DirectFB) where there is no X display, and autoaudiosink
 // probes for 40-100 ms with warnings on stderr before it falls back to a fake sink.
-// Each probe runs once per process. "silent" asks for sinks that keep the clock but make no
-// sound and open no window.
+// Each probe runs once per process. "silent" asks for a sink that keeps the clock but makes no
+// sound, or shows no window.
 
 // A new audio sink (floating reference): the desktop's sound server (pulsesink, which also
 // serves PipeWire desktops) or ALSA when either opens; otherwise, or when silent, a fakesink

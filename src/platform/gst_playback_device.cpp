@@ -61,7 +61,8 @@ std::int64_t toMs(std::int64_t ns) {
 
 } // namespace
 
-std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &path, bool silent,
+std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &path, bool silentAudio,
+                                                           bool videoWindows,
                                                            MediaService::Result &result) {
     result = MediaService::CannotOpen;
     // The path's bytes go to the system as they are: no decoding can alter a name that exists.
@@ -111,7 +112,7 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
     gchar *uri = gst_filename_to_uri(source.constData(), nullptr);
     if (!uri)
         return nullptr;
-    const bool built = device->build(uri, silent);
+    const bool built = device->build(uri, silentAudio, videoWindows);
     g_free(uri);
     if (!built || !device->preroll())
         return nullptr;
@@ -119,14 +120,14 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
     return device;
 }
 
-bool GstPlaybackDevice::build(const QByteArray &uri, bool silent) {
+bool GstPlaybackDevice::build(const QByteArray &uri, bool silentAudio, bool videoWindows) {
     playbin_ = gst_element_factory_make("playbin", nullptr);
     if (!playbin_)
         return false;
     gst_object_ref_sink(playbin_);
     bus_ = gst_element_get_bus(playbin_);
 
-    videoKind_ = videoOutputKind(silent);
+    videoKind_ = videoOutputKind(!videoWindows);
     GstElement *videoSink = makeVideoSink(videoKind_);
     if (videoKind_ == VideoOutputKind::Software) {
         picture_ = gst_bin_get_by_name(GST_BIN(videoSink), "picture");
@@ -136,7 +137,7 @@ bool GstPlaybackDevice::build(const QByteArray &uri, bool silent) {
     }
     guint flags = 0;
     g_object_get(playbin_, "flags", &flags, nullptr);
-    g_object_set(playbin_, "uri", uri.constData(), "audio-sink", makeAudioSink(silent),
+    g_object_set(playbin_, "uri", uri.constData(), "audio-sink", makeAudioSink(silentAudio),
                  "video-sink", videoSink, "flags", flags & ~kPlayFlagText, nullptr);
     return true;
 }

@@ -24,8 +24,8 @@ namespace quillbox {
 class GstPlaybackDevice {
 public:
     // Opens and prerolls the file; null (with the reason in result) when it cannot be played.
-    static std::unique_ptr<GstPlaybackDevice> open(const QByteArray &path, bool silent,
-                                                   MediaService::Result &result);
+    static std::unique_ptr<GstPlaybackDevice> open(const QByteArray &path, bool silentAudio,
+                                                   bool videoWindows, MediaService::Result &result);
     ~GstPlaybackDevice();
     GstPlaybackDevice(const GstPlaybackDevice &) = delete;
     GstPlaybackDevice &operator=(const GstPlaybackDevice &) = delete;
@@ -45,7 +45,7 @@ public:
 
 private:
     GstPlaybackDevice() = default;
-    bool build(const QByteArray &uri, bool silent);
+    bool build(const QByteArray &uri, bool silentAudio, bool videoWindows);
     bool preroll();
     void poll();
     void applyWindowSize();

@@ -42,7 +42,9 @@ QByteArray quoted(const QByteArray &path) {
 // Talks to a service the way the command channel does: a reply area of 255 characters that
 // still holds an old reply ("999"), so a rejected command is seen to leave it empty.
 struct Session {
-    explicit Session(GstMediaService::Options options = {.silent = true}) : service(options) {}
+    explicit Session(GstMediaService::Options options = {.silentAudio = true,
+                                                         .videoWindows = false})
+        : service(options) {}
 
     std::uint32_t send(const QByteArray &command) {
         std::memcpy(area, "999", 4);
