@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end runs of the built player on its own Xvfb, watched through xdotool.
 
-    e2e_test.py PLAYER CASE     CASE: play | single_instance | not_media
+    e2e_test.py PLAYER CASE     CASE: play | single_instance | not_media | drag
 
 Each case starts a private X server (-displayfd picks a free display, -noreset keeps it up
 when the last client leaves), gives the player a private runtime folder for its instance lock,
@@ -200,8 +200,49 @@ def case_not_media(desktop, player, work):
         fail("times shown for a file that did not open")
 
 
+def window_box(desktop, window):
+    geometry = desktop.xdotool("getwindowgeometry", window)
+    x, y = map(int, re.search(r"Position: (-?\d+),(-?\d+)", geometry).groups())
+    w, h = map(int, re.search(r"Geometry: (\d+)x(\d+)", geometry).groups())
+    return x, y, w, h
+
+
+def case_drag(desktop, player, work):
+    song = os.path.join(work, "tone.wav")
+    write_tone(song, 30)
+    process = desktop.start(player, song)
+    found = desktop.wait_for_windows(r" \|")
+    if not found:
+        fail("no player window")
+    x, y, w, h = window_box(desktop, found[0])
+    # Press on the time strip, move in two steps with the button held, release.
+    desktop.xdotool("mousemove", "--sync", str(x + 20), str(y + 5))
+    desktop.xdotool("mousedown", "1")
+    desktop.xdotool("mousemove", "--sync", str(x + 70), str(y + 45))
+    time.sleep(0.3)
+    desktop.xdotool("mousemove", "--sync", str(x + 120), str(y + 85))
+    time.sleep(0.3)
+    desktop.xdotool("mouseup", "1")
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        moved = window_box(desktop, found[0])
+        if moved[:2] == (x + 100, y + 80):
+            break
+        time.sleep(0.1)
+    else:
+        fail("window at %r after a drag by (100, 80) from %r" % (moved[:2], (x, y)))
+    # Released: moving the pointer no longer moves the window, and the player still answers.
+    desktop.xdotool("mousemove", "--sync", str(x + 300), str(y + 300))
+    time.sleep(0.3)
+    if window_box(desktop, found[0])[:2] != (x + 100, y + 80):
+        fail("the window followed the pointer after the release")
+    desktop.xdotool("key", "Escape")
+    if wait_exit(process, 10) is None:
+        fail("Esc did not end the player after the drag")
+
+
 CASES = {"play": case_play, "single_instance": case_single_instance,
-         "not_media": case_not_media}
+         "not_media": case_not_media, "drag": case_drag}
 
 
 def main():
