@@ -28,11 +28,13 @@ FourCc toFourCc(const QString &text) {
     return code;
 }
 
-QString toText(const FourCc &code) {
-    QString text(4, QChar(0));
+// Written in place: a record reused for search after search keeps its own four characters
+// instead of allocating new texts each time.
+void setText(QString &text, const FourCc &code) {
+    text.resize(4);
+    QChar *chars = text.data();
     for (int i = 0; i < 4; ++i)
-        text[i] = QChar(std::uint8_t(code[i]));
-    return text;
+        chars[i] = QChar(std::uint8_t(code[i]));
 }
 
 std::uint32_t littleEndian32(const char *p) {
@@ -152,9 +154,9 @@ bool RiffFile::descend(ChunkInfo &chunk, const ChunkInfo *parent, RiffSearch sea
 
         const bool idMatches = search == RiffSearch::AtPosition || id == wantedId;
         if (idMatches && (!matchType || type == wantedType)) {
-            chunk.ckid = toText(id);
+            setText(chunk.ckid, id);
             chunk.cksize = size;
-            chunk.fccType = toText(type);
+            setText(chunk.fccType, type);
             chunk.dwDataOffset = std::uint32_t(dataOffset);
             chunk.dwFlags = 0;
             position_ = typed ? dataOffset + kTypeSize : dataOffset;
