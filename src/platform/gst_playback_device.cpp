@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <fcntl.h>
+#include <gst/video/video.h>
 #include <gst/video/videooverlay.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +136,10 @@ bool GstPlaybackDevice::build(const QByteArray &uri, bool silentAudio, bool vide
     } else if (videoKind_ == VideoOutputKind::Scaled) {
         picture_ = GST_ELEMENT(gst_object_ref(videoSink));
     }
+    if (X11Windows *x = X11Windows::instance(); x && picture_) {
+        ownWindow_ = x->createHidden();
+        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(picture_), guintptr(ownWindow_));
+    }
     guint flags = 0;
     g_object_get(playbin_, "flags", &flags, nullptr);
     g_object_set(playbin_, "uri", uri.constData(), "audio-sink", makeAudioSink(silentAudio),
@@ -183,6 +188,8 @@ GstPlaybackDevice::~GstPlaybackDevice() {
         gst_element_set_state(playbin_, GST_STATE_NULL);
         gst_object_unref(playbin_);
     }
+    if (ownWindow_)
+        X11Windows::instance()->destroy(ownWindow_);
     if (bus_)
         gst_object_unref(bus_);
     if (picture_)
@@ -213,9 +220,10 @@ void GstPlaybackDevice::poll() {
         }
         gst_message_unref(message);
     }
-    if (filling_ && fill_ && window_) {
+    if (window_ || ownWindow_) {
         X11Windows::Size size;
-        if (X11Windows *x = X11Windows::instance(); x && x->resized(window_, size))
+        if (X11Windows *x = X11Windows::instance();
+            x && x->resized(window_, size) && filling_ && fill_)
             applyWindowSize();
     }
 }
@@ -226,6 +234,8 @@ void GstPlaybackDevice::play() {
         return;
     playing_ = true;
     gst_element_set_state(playbin_, GST_STATE_PLAYING);
+    if (ownWindow_ && !ownWindowShown_)
+        showOwnWindow();
 }
 
 void GstPlaybackDevice::pause() {
@@ -287,8 +297,30 @@ void GstPlaybackDevice::bindWindow(std::uint64_t handle) {
     window_ = handle;
     if (picture_)
         gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(picture_), guintptr(handle));
+    if (ownWindow_) { // the sink has let go of it
+        X11Windows::instance()->destroy(ownWindow_);
+        ownWindow_ = 0;
+    }
     if (filling_)
         applyWindowSize();
+}
+
+void GstPlaybackDevice::showOwnWindow() {
+    // The picture's size as it reaches the sink, widened or narrowed by its pixel shape.
+    GstPad *pad = gst_element_get_static_pad(picture_, "sink");
+    GstCaps *caps = pad ? gst_pad_get_current_caps(pad) : nullptr;
+    GstVideoInfo info;
+    const bool known = caps && gst_video_info_from_caps(&info, caps);
+    if (caps)
+        gst_caps_unref(caps);
+    if (pad)
+        gst_object_unref(pad);
+    if (!known) // no picture yet (or none at all): nothing to show
+        return;
+    const int width = info.par_d > 0 ? info.width * info.par_n / info.par_d : info.width;
+    const QByteArray title = name_.mid(name_.lastIndexOf('/') + 1);
+    X11Windows::instance()->show(ownWindow_, {width, info.height}, title);
+    ownWindowShown_ = true;
 }
 
 void GstPlaybackDevice::fillWindow() {

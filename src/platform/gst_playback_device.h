@@ -49,6 +49,7 @@ private:
     bool preroll();
     void poll();
     void applyWindowSize();
+    void showOwnWindow();
 
     QByteArray name_;
     MediaKind kind_ = MediaKind::Other;
@@ -70,7 +71,9 @@ private:
     bool seekPending_ = false;
     std::int64_t seekTargetNs_ = 0;
 
-    std::uint64_t window_ = 0;
+    std::uint64_t window_ = 0;    // the bound window
+    std::uint64_t ownWindow_ = 0; // our hidden window, until one is bound
+    bool ownWindowShown_ = false;
     bool filling_ = false;
 };
 

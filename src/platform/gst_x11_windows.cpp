@@ -14,6 +14,10 @@ int ignoreXErrors(Display *, XErrorEvent *) {
 
 } // namespace
 
+X11Windows::X11Windows(void *display) : display_(display) {
+    deleteWindow_ = XInternAtom(static_cast<Display *>(display), "WM_DELETE_WINDOW", False);
+}
+
 X11Windows *X11Windows::instance() {
     static X11Windows *windows = []() -> X11Windows * {
         const char *name = std::getenv("DISPLAY");
@@ -47,6 +51,11 @@ bool X11Windows::resized(std::uint64_t window, Size &out) {
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        if (event.type == ClientMessage && event.xclient.format == 32 &&
+            static_cast<unsigned long>(event.xclient.data.l[0]) == deleteWindow_) {
+            XUnmapWindow(display, event.xclient.window);
+            continue;
+        }
         if (event.type != ConfigureNotify)
             continue;
         const XConfigureEvent &c = event.xconfigure;
@@ -63,6 +72,39 @@ bool X11Windows::resized(std::uint64_t window, Size &out) {
 
 void X11Windows::forget(std::uint64_t window) {
     sizes_.remove(window);
+}
+
+std::uint64_t X11Windows::createHidden() {
+    auto *display = static_cast<Display *>(display_);
+    const int screen = DefaultScreen(display);
+    const Window window =
+        XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 1, 1, 0,
+                            BlackPixel(display, screen), BlackPixel(display, screen));
+    // Without this protocol a window manager closing the window would cut our connection.
+    Atom protocols[] = {Atom(deleteWindow_)};
+    XSetWMProtocols(display, window, protocols, 1);
+    XFlush(display);
+    return window;
+}
+
+void X11Windows::show(std::uint64_t window, Size size, const QByteArray &title) {
+    auto *display = static_cast<Display *>(display_);
+    XResizeWindow(display, Window(window), unsigned(std::max(size.width, 1)),
+                  unsigned(std::max(size.height, 1)));
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    XChangeProperty(display, Window(window), XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(title.constData()),
+                    int(title.size()));
+    XStoreName(display, Window(window), title.constData());
+    XMapRaised(display, Window(window));
+    XFlush(display);
+}
+
+void X11Windows::destroy(std::uint64_t window) {
+    auto *display = static_cast<Display *>(display_);
+    sizes_.remove(window);
+    XDestroyWindow(display, Window(window));
+    XFlush(display);
 }
 
 } // namespace quillbox
