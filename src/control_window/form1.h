@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lyrics/lyric_display.h"
+#include "lyrics/lyric_table.h"
 #include "media/media_channel.h"
 #include "media/open_media.h"
 #include "platform/file_open_dialog.h"
@@ -47,7 +49,7 @@ struct Form1Services {
 // (open_file.cpp), layouts and pointer placement (layout.cpp), the window drag (drag.cpp), the
 // tick (tick.cpp), the seek bar (seek_bar.cpp), keys (key_commands.cpp) and clicks
 // (mouse_commands.cpp).
-class Form1 : public QWidget, public OpenMediaHost {
+class Form1 : public QWidget, public OpenMediaHost, public LyricLabel {
     Q_OBJECT
 
 public:
@@ -93,6 +95,11 @@ public:
     void showPlainMessage(const QString &text) override;
     std::uint64_t showVideoWindow() override;
 
+    // LyricLabel: Label3 as the lyric display sees it, measured in the window's font, twips.
+    void showLyric(const QString &text) override;
+    double textWidth(const QString &text) const override;
+    double labelWidth() const override;
+
     // The controls, for the commands and for tests that look at them.
     QLabel *Label1;
     QLabel *Label3;
@@ -105,8 +112,9 @@ public:
     const TwipsGeometry &twips() const { return geometry_; }
     const QString &filePath() const { return FilePath; }
     const QString &mediaTitle() const { return MediaTitle; }
-    bool largeLayout() const { return LargeLayout; }
+    bool largeLayout() const override { return LargeLayout; }
     bool gliding() const { return Gliding; }
+    const LyricTable &lyricTable() const { return lyrics_; }
     bool dragging() const { return Dragging; }
     // The text both labels show while nothing has been opened.
     static QString aboutText();
@@ -152,6 +160,8 @@ private:
     bool Gliding = false;
     std::int32_t GlidePos = 0;
     std::int32_t GlideTarget = 0;
+    // `Lyrics`, `LyricCount`, `LyricIndex`: the lines of the current file's lyric file.
+    LyricTable lyrics_;
     // The window whose key events the key preview filter watches, once it exists.
     bool keyPreviewInstalled_ = false;
     // A press on the window's own surface waits for its release to become a click.

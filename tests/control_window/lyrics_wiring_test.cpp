@@ -1,0 +1,100 @@
+#include "form1_fixture.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace quillbox::testing {
+namespace {
+
+// Positions the service reports change over a test; lengths stay at 60 s.
+class Form1LyricsTest : public Form1Test {
+protected:
+    int positionMs = 0;
+
+    void SetUp() override {
+        service.responder = [this](const QByteArray &command, QByteArray &reply) {
+            if (command.startsWith("status ") && command.endsWith(" position")) {
+                reply = QByteArray::number(positionMs);
+                return true;
+            }
+            if (command.startsWith("status ") && command.endsWith(" length")) {
+                reply = command == "status  length" ? QByteArray() : QByteArray("60000");
+                return true;
+            }
+            return false;
+        };
+    }
+
+    // The song and its lyric file, opened through the dialog.
+    Form1 &openSongWithLyrics(const QByteArray &lyrics) {
+        const QString song = writeFile("song.mp3", QByteArray(400, 's'));
+        writeFile("song.lrc", lyrics);
+        dialog.choices = {song};
+        Form1 &f = load();
+        f.OpenFile();
+        return f;
+    }
+};
+
+TEST_F(Form1LyricsTest, TickShowsEachLineWhenItsTimeComes) {
+    Form1 &f = openSongWithLyrics("[00:01.00]one\r\n[00:05.00]two\r\n[00:09.00]three\r\n");
+    EXPECT_EQ(f.Label3->text(), "song.mp3") << "the title stays until the first line's time";
+
+    positionMs = 500;
+    f.Timer1Tick();
+    EXPECT_EQ(f.Label3->text(), "song.mp3");
+    positionMs = 1000;
+    f.Timer1Tick();
+    EXPECT_EQ(f.Label3->text(), "one");
+    positionMs = 6000;
+    f.Timer1Tick();
+    EXPECT_EQ(f.Label3->text(), "two");
+    positionMs = 20000;
+    f.Timer1Tick();
+    EXPECT_EQ(f.Label3->text(), "three");
+    EXPECT_EQ(f.lyricTable().LyricIndex, 3);
+}
+
+TEST_F(Form1LyricsTest, LayoutChangeFindsTheCurrentLineAgain) {
+    Form1 &f = openSongWithLyrics("[00:01.00]one\n[00:05.00]two\n[00:09.00]three\n");
+    positionMs = 6000;
+    f.toggleLayout();
+    EXPECT_EQ(f.Label3->text(), "two");
+    EXPECT_EQ(f.lyricTable().LyricIndex, 1);
+}
+
+TEST_F(Form1LyricsTest, WideLineSplitsOnlyInTheLargeLayout) {
+    const QString wide = QStringLiteral("a rather long lyric line that cannot fit the label");
+    Form1 &f = openSongWithLyrics("[00:00.00]" + wide.toUtf8() + "\n[00:30.00]end\n");
+    positionMs = 0;
+    f.toggleLayout(); // compact
+    EXPECT_FALSE(f.largeLayout());
+    EXPECT_EQ(f.Label3->text(), wide);
+
+    f.toggleLayout(); // large again
+    ASSERT_TRUE(f.largeLayout());
+    EXPECT_EQ(f.Label3->text(), "a rather long lyric \nline that cannot fit the label")
+        << "split after the first blank beyond a third, CR LF drawn as one line break";
+}
+
+TEST_F(Form1LyricsTest, LongLyricFileStillLetsTheMediaPlay) {
+    QByteArray lyrics;
+    for (int i = 0; i < 150; ++i)
+        lyrics += QStringLiteral("[%1:%2.00]line %3\r\n")
+                      .arg(i / 60, 2, 10, QLatin1Char('0'))
+                      .arg(i % 60, 2, 10, QLatin1Char('0'))
+                      .arg(i)
+                      .toUtf8();
+    Form1 &f = openSongWithLyrics(lyrics);
+    const QByteArray alias = '"' + f.filePath().toUtf8() + '"';
+    EXPECT_TRUE(service.commands.contains("play " + alias));
+    EXPECT_EQ(service.commands.last(), "set " + alias + " volume 0");
+    EXPECT_EQ(f.lyricTable().LyricCount, 150);
+
+    positionMs = 149500;
+    f.toggleLayout();
+    EXPECT_EQ(f.Label3->text(), "line 149");
+}
+
+} // namespace
+} // namespace quillbox::testing
