@@ -151,6 +151,46 @@ def case_play(desktop, player, work):
         fail("Esc did not end the player")
 
 
+def wait_advancing(desktop, window, seconds):
+    """The caption's position moves on within `seconds`; returns the last reading."""
+    first = caption_times(desktop, window)
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        time.sleep(0.1)
+        now = caption_times(desktop, window)
+        if first and now and now[0] > first[0]:
+            return now
+        first = first or now
+    fail("the position did not advance (reading %r)" % (first,))
+
+
+def case_pause(desktop, player, work):
+    song = os.path.join(work, "tone.wav")
+    write_tone(song, 30)
+    process = desktop.start(player, song)
+    found = desktop.wait_for_windows(r" \|")
+    if not found:
+        fail("no window with the time caption appeared")
+    window = found[0]
+    wait_advancing(desktop, window, 15)
+
+    desktop.xdotool("key", "space")
+    time.sleep(0.5)  # let the last ticks before the pause land
+    held = caption_times(desktop, window)
+    time.sleep(1.0)
+    if caption_times(desktop, window) != held:
+        fail("the caption's time moved on while paused: %r" % (held,))
+
+    desktop.xdotool("key", "space")
+    resumed = wait_advancing(desktop, window, 5)
+    if resumed[0] < held[0]:
+        fail("resumed at %d ms, before the paused %d ms" % (resumed[0], held[0]))
+
+    desktop.xdotool("key", "Escape")
+    if wait_exit(process, 10) is None:
+        fail("Esc did not end the player")
+
+
 def case_single_instance(desktop, player, work):
     song = os.path.join(work, "tone.wav")
     write_tone(song, 30)
@@ -241,7 +281,7 @@ def case_drag(desktop, player, work):
         fail("Esc did not end the player after the drag")
 
 
-CASES = {"play": case_play, "single_instance": case_single_instance,
+CASES = {"play": case_play, "pause": case_pause, "single_instance": case_single_instance,
          "not_media": case_not_media, "drag": case_drag}
 
 
