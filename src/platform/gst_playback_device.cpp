@@ -207,7 +207,10 @@ void GstPlaybackDevice::poll() {
         case GST_MESSAGE_ERROR:
             // After an error playback cannot go on: the device stands at the end.
             atEnd_ = true;
-            seekPending_ = false;
+            seekHeld_ = seekPending_ = false;
+            break;
+        case GST_MESSAGE_ASYNC_DONE:
+            seekPending_ = false; // the sought position has prerolled
             break;
         case GST_MESSAGE_DURATION_CHANGED: {
             gint64 duration = 0;
@@ -232,7 +235,8 @@ void GstPlaybackDevice::play() {
     poll();
     if (atEnd_)
         return;
-    playing_ = true;
+    seekHeld_ = false;
+    settleSeek();
     gst_element_set_state(playbin_, GST_STATE_PLAYING);
     if (ownWindow_ && !ownWindowShown_)
         showOwnWindow();
@@ -240,18 +244,24 @@ void GstPlaybackDevice::play() {
 
 void GstPlaybackDevice::pause() {
     poll();
-    playing_ = false;
+    settleSeek();
     gst_element_set_state(playbin_, GST_STATE_PAUSED);
+}
+
+void GstPlaybackDevice::settleSeek() {
+    // Once the sought position has prerolled, a later state change must not be taken for it.
+    if (seekPending_ &&
+        gst_element_get_state(playbin_, nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC)
+        seekPending_ = false;
 }
 
 void GstPlaybackDevice::seek(std::int64_t ms) {
     poll();
     const std::int64_t target = std::clamp<std::int64_t>(ms, 0, toMs(durationNs_)) * GST_MSECOND;
     gst_element_set_state(playbin_, GST_STATE_PAUSED);
-    playing_ = false;
     if (target >= durationNs_ - GST_MSECOND) {
         atEnd_ = true;
-        seekPending_ = false;
+        seekHeld_ = seekPending_ = false;
         return;
     }
     atEnd_ = false;
@@ -263,6 +273,7 @@ void GstPlaybackDevice::seek(std::int64_t ms) {
         explicitStop ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE,
         explicitStop ? durationNs_ + startOffsetNs_ : gint64(GST_CLOCK_TIME_NONE));
     seekPending_ = gst_element_send_event(playbin_, event);
+    seekHeld_ = seekPending_;
     seekTargetNs_ = target;
     lastPositionNs_ = target;
 }
@@ -276,13 +287,14 @@ std::int64_t GstPlaybackDevice::positionMs() {
     poll();
     if (atEnd_)
         return toMs(durationNs_);
+    // Until it plays again, a sought device stands exactly where it was asked to, though some
+    // demuxers land a few milliseconds before (auparse).
+    if (seekHeld_)
+        return toMs(seekTargetNs_);
     if (seekPending_) {
-        // Until it plays again, a sought device stands exactly where it was asked to, though
-        // some demuxers land a few milliseconds before (auparse). After a flushing seek the
-        // pipeline also loses its state until the new position has prerolled: till then the
-        // sinks know no position, and the target is the answer.
-        if (!playing_ ||
-            gst_element_get_state(playbin_, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC)
+        // A flushing seek makes the pipeline lose its state until the new position has
+        // prerolled: till then the sinks know no position, and the target is the answer.
+        if (gst_element_get_state(playbin_, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC)
             return toMs(seekTargetNs_);
         seekPending_ = false;
     }

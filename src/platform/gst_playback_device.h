@@ -48,6 +48,7 @@ private:
     bool build(const QByteArray &uri, bool silentAudio, bool videoWindows);
     bool preroll();
     void poll();
+    void settleSeek();
     void applyWindowSize();
     void showOwnWindow();
 
@@ -67,8 +68,8 @@ private:
     std::int64_t startOffsetNs_ = 0;
     std::int64_t lastPositionNs_ = 0;
     bool atEnd_ = false;
-    bool playing_ = false;
-    bool seekPending_ = false;
+    bool seekHeld_ = false;    // sought, not played since
+    bool seekPending_ = false; // sought, the new position not yet prerolled
     std::int64_t seekTargetNs_ = 0;
 
     std::uint64_t window_ = 0;    // the bound window

@@ -150,7 +150,15 @@ TEST_P(EveryMediaType, PlaysFromOpenToEndAtRealSpeed) {
     ASSERT_EQ(s.send("seek " + alias + " to 1000"), MediaService::Ok);
     EXPECT_EQ(s.position(alias), 1000);
     std::this_thread::sleep_for(200ms);
-    EXPECT_NEAR(s.position(alias), 1000, 50) << "a seek leaves the device where it landed";
+    EXPECT_EQ(s.position(alias), 1000) << "a seek leaves the device paused where it landed";
+    const auto resumed = Clock::now();
+    s.send("play " + alias);
+    std::this_thread::sleep_for(300ms);
+    s.send("pause " + alias);
+    const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - resumed);
+    const std::int64_t landed = s.position(alias);
+    EXPECT_GE(landed, 1000 + ran.count() / 2) << "play runs on from the sought position";
+    EXPECT_LE(landed, 1000 + ran.count() + 100);
 
     s.send("seek " + alias + " to -4000");
     EXPECT_EQ(s.position(alias), 0);
