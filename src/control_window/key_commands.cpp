@@ -73,6 +73,12 @@ void Form1::formKeyDown(int KeyCode, int Shift) {
         // nearest end.
         channel_.SeekMedia(tenSecondsFrom(channel_.MediaPosition(), KeyCode == kLeft ? -1 : 1));
         channel_.PlayMedia();
+        // The jump plays the device, so a paused player must say it plays too: otherwise the
+        // window shows it paused while it sounds, and the next Space plays instead of pausing.
+        if (!channel_.MediaAlias.isEmpty()) {
+            state_.PlayState = 1;
+            setTimer1Enabled(true);
+        }
         SyncLyrics();
         Timer1Tick();
     } else if (Shift == kShiftOnly) {

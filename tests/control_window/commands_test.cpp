@@ -78,12 +78,42 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"f2_stops", 1, 113, 0, {"seek  to 0", "pause "}, 2, false, true},
         KeyCase{"c_stops", 1, 67, 2, {"seek  to 0", "pause "}, 2, false, true},
         KeyCase{"shift_left_unclamped", 1, 37, 1, {"seek  to -6000", "play "}, 1, true, true},
-        KeyCase{"shift_right_while_paused", 2, 39, 1, {"seek  to 14000", "play "}, 2, true, true},
+        KeyCase{"shift_right_while_paused_with_nothing_open",
+                2,
+                39,
+                1,
+                {"seek  to 14000", "play "},
+                2,
+                true,
+                true},
         KeyCase{"left_without_shift", 1, 37, 0, {}, 1, true, false},
         KeyCase{"shift_m_only_counts", 1, 77, 1, {}, 1, true, true},
         KeyCase{"t_only_counts", 1, 84, 0, {}, 1, true, true},
         KeyCase{"ctrl_alone_ignored", 1, 17, 2, {}, 1, true, false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A jump plays the device, so a paused player with a file open plays afterwards, timer and all;
+// the next Space then pauses.
+TEST_F(Form1Test, ShiftArrowWhilePausedLeavesThePlayerPlaying) {
+    const QString path = writeFile("a.mp3", QByteArray(300, 'x'));
+    const QByteArray alias = '"' + path.toUtf8() + '"';
+    playable(path, 245000);
+    Form1 &f = load(path);
+    for (int arrow : {39, 37}) {
+        f.formKeyDown(32, 0);
+        ASSERT_EQ(state.PlayState, 2);
+        ASSERT_FALSE(f.Timer1->isActive());
+        const qsizetype jump = service.commands.size();
+        f.formKeyDown(arrow, 1);
+        EXPECT_TRUE(service.commands.mid(jump).contains("play " + alias));
+        EXPECT_EQ(state.PlayState, 1) << arrow;
+        EXPECT_TRUE(f.Timer1->isActive()) << arrow;
+    }
+    const qsizetype before = service.commands.size();
+    f.formKeyDown(32, 0);
+    EXPECT_EQ(service.commands.mid(before).value(0), "pause " + alias);
+    EXPECT_EQ(state.PlayState, 2);
+}
 
 TEST_F(Form1Test, MAndNMinimiseAndToggleTheLayout) {
     Form1 &f = load();

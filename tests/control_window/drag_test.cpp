@@ -10,17 +10,30 @@ namespace {
 class WindowDrag : public Form1Test {
 protected:
     // Presses on the time strip at (10, 5) pixels — 150, 75 twips — and, from inside the drag
-    // loop, moves the pointer to each of `path` in turn, then releases.
+    // loop, moves the pointer to each of `path` in turn, then releases once the loop has read
+    // the pointer after the last move (timers can fire together on a busy machine).
     void drag(const QList<QPoint> &path, int holdMs = 0) {
         int step = 0;
         for (const QPoint &at : path)
-            QTimer::singleShot(++step * 5, form.get(), [this, at] { pointer.position = at; });
-        QTimer::singleShot(++step * 5 + holdMs, form.get(), [this] {
-            EXPECT_TRUE(form->dragging());
-            QTest::mouseRelease(form->Label1, Qt::LeftButton, {}, QPoint(10, 5));
-        });
+            QTimer::singleShot(++step * 5, form.get(), [this, at] {
+                pointer.position = at;
+                readsAtLastMove_ = pointer.reads;
+            });
+        QTimer::singleShot(++step * 5 + holdMs, form.get(), [this] { releaseWhenSeen(); });
         QTest::mousePress(form->Label1, Qt::LeftButton, {}, QPoint(10, 5));
     }
+
+private:
+    void releaseWhenSeen() {
+        if (pointer.reads <= readsAtLastMove_) {
+            QTimer::singleShot(5, form.get(), [this] { releaseWhenSeen(); });
+            return;
+        }
+        EXPECT_TRUE(form->dragging());
+        QTest::mouseRelease(form->Label1, Qt::LeftButton, {}, QPoint(10, 5));
+    }
+
+    int readsAtLastMove_ = -1;
 };
 
 TEST_F(WindowDrag, FollowsThePointerUntilReleaseAndRemembersTheHome) {
