@@ -184,5 +184,70 @@ TEST_F(Form1Test, TrackPressGlidesTheThumbAndSeeksOnArrival) {
     EXPECT_EQ(service.commands.size(), paused);
 }
 
+// Glides on a track of W = 4400 twips, pressed at X twips from its left edge with the thumb at
+// rest at the left end. At 10 twips per pixel every length of the layout is a whole pixel.
+struct GlideCase {
+    const char *name;
+    double pressX;
+    int ticksToArrive;
+};
+
+class SeekBarGlide : public Form1Test, public ::testing::WithParamInterface<GlideCase> {};
+
+TEST_P(SeekBarGlide, ArrivesInStepsOfOnePercentAndSeeksThere) {
+    screen = ScreenMetrics{800 * 10.0, 600 * 10.0, 10.0, 10.0};
+    Form1 &f = load("/m/a.mp3");
+    times(0, 200000);
+    ASSERT_EQ(f.twips().width(f.Picture1), 4400);
+    f.picture1MouseDown(1, 0, GetParam().pressX, 0);
+    int ticks = 0;
+    while (f.gliding() && ticks < 200) {
+        f.Timer1Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, GetParam().ticksToArrive);
+    const double thumb = f.twips().left(f.Picture2);
+    EXPECT_EQ(thumb, 200 + GetParam().pressX);
+    const QByteArray seek =
+        "seek  to " + QByteArray::number(std::nearbyint(200000 * ((thumb - 200) / 4400)));
+    EXPECT_TRUE(service.commands.contains(seek)) << seek.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SeekBarGlide,
+                         ::testing::Values(GlideCase{"880_twips_right_in_20_ticks", 880, 20},
+                                           GlideCase{"within_one_step_arrives_at_once", 30, 1},
+                                           GlideCase{"right_end_seeks_short_of_the_end", 4350, 98}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Form1Test, ShortClickOnTheTrackSeeksToTheThumbsPlace) {
+    screen = ScreenMetrics{800 * 10.0, 600 * 10.0, 10.0, 10.0};
+    Form1 &f = load("/m/a.mp3");
+    times(100000, 200000);
+    f.Timer1Tick();
+    const double thumb = f.twips().left(f.Picture2);
+    const qsizetype before = service.commands.size();
+    f.picture1MouseDown(1, 0, 3000, 0);
+    f.picture1MouseUp(1, 0, 3000, 0);
+    EXPECT_FALSE(f.gliding());
+    EXPECT_EQ(f.twips().left(f.Picture2), thumb) << "no step before the release";
+    QList<QByteArray> sent;
+    for (const QByteArray &command : commandsSince(before))
+        if (!command.startsWith("status "))
+            sent.append(command);
+    EXPECT_EQ(sent, (QList<QByteArray>{"seek  to " + QByteArray::number(std::nearbyint(
+                                                         200000 * ((thumb - 200) / 4400))),
+                                       "play "}));
+    EXPECT_TRUE(f.Timer1->isActive());
+}
+
+TEST_F(Form1Test, TrackPressWithNothingLoadedDoesNothing) {
+    Form1 &f = load();
+    f.picture1MouseDown(1, 0, 2000, 0);
+    f.picture1MouseUp(1, 0, 2000, 0);
+    EXPECT_FALSE(f.gliding());
+    EXPECT_TRUE(service.commands.isEmpty());
+    EXPECT_FALSE(f.Timer1->isActive());
+}
+
 } // namespace
 } // namespace quillbox::testing
