@@ -13,6 +13,7 @@ enum class MediaKind {
     Midi,        // a standard MIDI file ("MThd")
     RiffMidi,    // a RIFF "RMID" form (.rmi) whose "data" chunk is a standard MIDI file
     RiffMp3,     // a RIFF "RMP3" form whose "data" chunk holds MPEG audio frames
+    Wave,        // a RIFF "WAVE" form with a "data" chunk
     Au,          // a Sun/NeXT audio file (".snd")
     MpegProgram, // an MPEG program stream (pack start code 00 00 01 BA)
 };
@@ -22,10 +23,22 @@ struct SniffedMedia {
     // For the RIFF forms: where the "data" chunk's bytes lie, cut at the end of the file.
     std::int64_t dataOffset = 0;
     std::int64_t dataSize = 0;
+    // For WAVE: the "fmt " chunk's bytes and the sample count of a "fact" chunk (or -1),
+    // when they come before the data.
+    QByteArray waveFormat;
+    std::int64_t factSamples = -1;
 };
 
 // Reads only the headers it needs; any bytes are safe (sizes past the end, odd sizes, a RIFF
 // form without a "data" chunk, which is then Other).
 SniffedMedia sniffMedia(QFile &file);
+
+// The header of a plain WAVE file for the sniffed one's data: its format chunk (the average
+// byte rate filled in from the fact chunk where the file left it 0), its fact chunk, and a data
+// chunk header of the true size. Followed by the data bytes, it makes a file that wavparse
+// reads whole where it gives up on the original: GStreamer 1.22's wavparse ends the stream at
+// once when a RIFF size runs past a last partial chunk header, and knows no length for
+// compressed data whose byte rate is 0. Empty when there is no format chunk.
+QByteArray plainWaveHeader(const SniffedMedia &wave);
 
 } // namespace quillbox

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <fcntl.h>
+#include <gst/pbutils/pbutils.h>
 #include <gst/video/video.h>
 #include <gst/video/videooverlay.h>
 #include <sys/stat.h>
@@ -39,12 +41,15 @@ std::optional<QByteArray> readRange(QFile &file, qint64 offset, qint64 size) {
     return bytes;
 }
 
-// The MPEG frames of an "RMP3" form, without the RIFF headers before them and the INFO list
-// after them, which a decoder would otherwise scan for frames (noise) and count into the
-// length it estimates from the file size.
-std::unique_ptr<QTemporaryFile> copyRange(QFile &file, qint64 offset, qint64 size) {
-    auto copy = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/quillbox-XXXXXX.mp3");
-    if (!copy->open() || !file.seek(offset))
+// A header, then a range of the file: the MPEG frames of an "RMP3" form without the RIFF
+// headers before them and the INFO list after them (which a decoder would otherwise scan for
+// frames, noise, and count into the length it estimates from the file size); or a WAVE file's
+// data behind a plain header.
+std::unique_ptr<QTemporaryFile> copyRange(QFile &file, const QByteArray &header, qint64 offset,
+                                          qint64 size, const char *suffix) {
+    auto copy = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/quillbox-XXXXXX" +
+                                                 QLatin1String(suffix));
+    if (!copy->open() || copy->write(header) != header.size() || !file.seek(offset))
         return nullptr;
     QByteArray block;
     while (size > 0) {
@@ -98,7 +103,7 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
         break;
     }
     case MediaKind::RiffMp3:
-        device->copy_ = copyRange(file, sniffed.dataOffset, sniffed.dataSize);
+        device->copy_ = copyRange(file, {}, sniffed.dataOffset, sniffed.dataSize, ".mp3");
         break;
     default:
         break;
@@ -107,15 +112,30 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
                            sniffed.kind == MediaKind::RiffMp3;
     if (needsCopy && !device->copy_)
         return nullptr;
-    file.close();
 
-    const QByteArray source = needsCopy ? QFile::encodeName(device->copy_->fileName()) : path;
-    gchar *uri = gst_filename_to_uri(source.constData(), nullptr);
-    if (!uri)
+    auto play = [&](const QByteArray &source) {
+        gchar *uri = gst_filename_to_uri(source.constData(), nullptr);
+        const bool built = uri && device->build(uri, silentAudio, videoWindows);
+        g_free(uri);
+        return built && device->preroll();
+    };
+    if (play(needsCopy ? QFile::encodeName(device->copy_->fileName()) : path)) {
+        result = MediaService::Ok;
+        return device;
+    }
+    // A WAVE file that wavparse cannot read whole gets a second chance as a plain copy; one
+    // holding MPEG audio (format 0x50 or 0x55), for which wavparse leaves the length to the
+    // MPEG parser, as its bare frames.
+    const QByteArray waveHeader =
+        sniffed.kind == MediaKind::Wave ? plainWaveHeader(sniffed) : QByteArray();
+    if (waveHeader.isEmpty())
         return nullptr;
-    const bool built = device->build(uri, silentAudio, videoWindows);
-    g_free(uri);
-    if (!built || !device->preroll())
+    const quint16 formatTag = qFromLittleEndian<quint16>(sniffed.waveFormat.constData());
+    const bool mpeg = formatTag == 0x50 || formatTag == 0x55;
+    device->release();
+    device->copy_ = copyRange(file, mpeg ? QByteArray() : waveHeader, sniffed.dataOffset,
+                              sniffed.dataSize, mpeg ? ".mp3" : ".wav");
+    if (!device->copy_ || !play(QFile::encodeName(device->copy_->fileName())))
         return nullptr;
     result = MediaService::Ok;
     return device;
@@ -170,8 +190,11 @@ bool GstPlaybackDevice::preroll() {
     gint videoStreams = 0;
     g_object_get(playbin_, "n-audio", &audioStreams, "n-video", &videoStreams, nullptr);
     gint64 duration = 0;
-    if (audioStreams + videoStreams == 0 ||
-        !gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) || duration <= 0)
+    if (audioStreams + videoStreams == 0)
+        return false;
+    if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) || duration <= 0)
+        duration = discoveredDuration();
+    if (duration <= 0)
         return false;
     durationNs_ = duration;
 
@@ -183,7 +206,31 @@ bool GstPlaybackDevice::preroll() {
     return true;
 }
 
+// Through the decoder, playbin knows no duration for some MP3 files without a VBR header
+// (mpegaudioparse has not yet estimated one); the parsers alone, as the discoverer runs them,
+// do. Asked only when playbin does not know.
+std::int64_t GstPlaybackDevice::discoveredDuration() const {
+    gchar *uri = nullptr;
+    g_object_get(playbin_, "current-uri", &uri, nullptr);
+    GstDiscoverer *discoverer = uri ? gst_discoverer_new(5 * GST_SECOND, nullptr) : nullptr;
+    GstDiscovererInfo *info =
+        discoverer ? gst_discoverer_discover_uri(discoverer, uri, nullptr) : nullptr;
+    const std::int64_t duration = info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK
+                                      ? std::int64_t(gst_discoverer_info_get_duration(info))
+                                      : 0;
+    if (info)
+        g_object_unref(info);
+    if (discoverer)
+        g_object_unref(discoverer);
+    g_free(uri);
+    return duration;
+}
+
 GstPlaybackDevice::~GstPlaybackDevice() {
+    release();
+}
+
+void GstPlaybackDevice::release() {
     if (playbin_) {
         gst_element_set_state(playbin_, GST_STATE_NULL);
         gst_object_unref(playbin_);
@@ -198,6 +245,9 @@ GstPlaybackDevice::~GstPlaybackDevice() {
         gst_object_unref(fill_);
     if (window_ && X11Windows::instance())
         X11Windows::instance()->forget(window_);
+    playbin_ = picture_ = fill_ = nullptr;
+    bus_ = nullptr;
+    ownWindow_ = window_ = 0;
 }
 
 void GstPlaybackDevice::poll() {

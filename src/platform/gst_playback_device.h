@@ -47,6 +47,8 @@ private:
     GstPlaybackDevice() = default;
     bool build(const QByteArray &uri, bool silentAudio, bool videoWindows);
     bool preroll();
+    void release();
+    std::int64_t discoveredDuration() const;
     void poll();
     void settleSeek();
     void applyWindowSize();

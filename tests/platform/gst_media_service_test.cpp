@@ -412,12 +412,43 @@ TEST(GstMediaService, RealWorldFilesPlayOrAreRefused) {
     files += tags.entryInfoList({"*.mp3", "*.wav"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
 
+    // Sound media a player is expected to play, damaged MIDI among them (a byte too many or
+    // too few), and WAVE files GStreamer's own parser gives up on (a RIFF size past the end,
+    // MPEG data); the rest hold no sound at all (empty, text, tags only, no samples).
+    const QStringList mustPlay = {"test-2-tracks-type-0.mid",
+                                  "test-2-tracks-type-1.mid",
+                                  "test-2-tracks-type-2.mid",
+                                  "test-all-gm-percussion.mid",
+                                  "test-all-gm-sounds.mid",
+                                  "test-c-major-scale.mid",
+                                  "test-corrupt-file-extra-byte.mid",
+                                  "test-corrupt-file-missing-byte.mid",
+                                  "test-illegal-message-all.mid",
+                                  "test-karaoke-kar.mid",
+                                  "test-multichannel-chords-3.mid",
+                                  "test-running-status-metaevent.mid",
+                                  "test-smpte-offset.mid",
+                                  "test-track-length.mid",
+                                  "cbr.mp3",
+                                  "mpeg1_id3v1.mp3",
+                                  "mpeg2_id3v1.mp3",
+                                  "mpeg25_id3v1.mp3",
+                                  "silence-44-s-v1.mp3",
+                                  "8bit_pcm.wav",
+                                  "id3_header_with_a_zero_byte.wav",
+                                  "mp3_audio.wav",
+                                  "riff_extra_zero.wav",
+                                  "riff_extra_zero_2.wav",
+                                  "test-riff-tags.wav",
+                                  "test-tagged.wav"};
+
     Session s;
     int played = 0;
     for (const QFileInfo &info : files) {
         SCOPED_TRACE(info.fileName().toStdString());
         const QByteArray alias = quoted(QFile::encodeName(info.absoluteFilePath()));
         const std::uint32_t result = s.send("open " + alias);
+        EXPECT_TRUE(result == MediaService::Ok || !mustPlay.contains(info.fileName()));
         if (result != MediaService::Ok) {
             EXPECT_EQ(result, MediaService::CannotOpen);
             EXPECT_EQ(s.send("status " + alias + " length"), MediaService::NoSuchDevice);
@@ -438,7 +469,7 @@ TEST(GstMediaService, RealWorldFilesPlayOrAreRefused) {
         EXPECT_TRUE(s.playsToTheEnd(alias, 5s));
         EXPECT_EQ(s.send("close " + alias), MediaService::Ok);
     }
-    EXPECT_GT(played, int(files.size()) / 2);
+    EXPECT_GE(played, int(mustPlay.size()));
 }
 
 } // namespace
