@@ -442,6 +442,7 @@ TEST(GstMediaService, RealWorldFilesPlayOrAreRefused) {
                                   "test-riff-tags.wav",
                                   "test-tagged.wav"};
 
+    StderrCapture errors;
     Session s;
     int played = 0;
     for (const QFileInfo &info : files) {
@@ -470,6 +471,7 @@ TEST(GstMediaService, RealWorldFilesPlayOrAreRefused) {
         EXPECT_EQ(s.send("close " + alias), MediaService::Ok);
     }
     EXPECT_GE(played, int(mustPlay.size()));
+    EXPECT_EQ(errors.text(), "");
 }
 
 } // namespace

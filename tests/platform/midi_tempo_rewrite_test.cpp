@@ -192,5 +192,33 @@ TEST(RewriteToConstantTempo, RefusesWhatIsNoSong) {
     }
 }
 
+// Damaged songs: every cut of a song and many seeded byte changes. Each either is refused or
+// gives a song that is its own rewrite (well-formed, one tempo, ticks of a millisecond).
+TEST(RewriteToConstantTempo, SurvivesCutsAndDamagedBytes) {
+    const QByteArray song =
+        kSongs[0].smf + chunk("MTrk", vlq(0) + QByteArray("\xF0\x02\x01\xF7", 4) + vlq(100) +
+                                          QByteArray("\xB0\x07\x64", 3) + vlq(0) + kEnd);
+    std::vector<QByteArray> inputs;
+    for (qsizetype n = 0; n <= song.size(); ++n)
+        inputs.push_back(song.left(n));
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray damaged = song;
+        for (int flips = 1 + next() % 3; flips > 0; --flips)
+            damaged[next() % damaged.size()] = char(next() >> 24);
+        inputs.push_back(damaged);
+    }
+    for (const QByteArray &bytes : inputs) {
+        const auto once = rewriteToConstantTempo(bytes);
+        if (!once)
+            continue;
+        const auto twice = rewriteToConstantTempo(once->smf);
+        ASSERT_TRUE(twice.has_value()) << bytes.toHex().toStdString();
+        EXPECT_EQ(twice->smf, once->smf) << bytes.toHex().toStdString();
+        EXPECT_EQ(twice->lengthMs, once->lengthMs);
+    }
+}
+
 } // namespace
 } // namespace quillbox
