@@ -198,6 +198,7 @@ bool GstPlaybackDevice::preroll() {
         return false;
     durationNs_ = duration;
 
+    measurePicture();
     if (kind_ == MediaKind::MpegProgram) {
         gint64 start = 0;
         if (gst_element_query_position(playbin_, GST_FORMAT_TIME, &start) && start > 0)
@@ -367,21 +368,29 @@ void GstPlaybackDevice::bindWindow(std::uint64_t handle) {
         applyWindowSize();
 }
 
-void GstPlaybackDevice::showOwnWindow() {
-    // The picture's size as it reaches the sink, widened or narrowed by its pixel shape.
-    GstPad *pad = gst_element_get_static_pad(picture_, "sink");
+void GstPlaybackDevice::measurePicture() {
+    // The decoded picture's size, widened or narrowed by its pixel shape. Not the sink's:
+    // ximagesink asks upstream for the size of the window it holds (our hidden one, 1 x 1).
+    GstPad *pad = nullptr;
+    g_signal_emit_by_name(playbin_, "get-video-pad", 0, &pad);
     GstCaps *caps = pad ? gst_pad_get_current_caps(pad) : nullptr;
-    GstVideoInfo info;
-    const bool known = caps && gst_video_info_from_caps(&info, caps);
-    if (caps)
-        gst_caps_unref(caps);
     if (pad)
         gst_object_unref(pad);
-    if (!known) // no picture yet (or none at all): nothing to show
-        return;
-    const int width = info.par_d > 0 ? info.width * info.par_n / info.par_d : info.width;
+    GstVideoInfo info;
+    if (caps && gst_video_info_from_caps(&info, caps)) {
+        const int width = info.par_d > 0 ? info.width * info.par_n / info.par_d : info.width;
+        pictureSize_ = {width, info.height};
+    }
+    if (caps)
+        gst_caps_unref(caps);
+}
+
+void GstPlaybackDevice::showOwnWindow() {
+    if (pictureSize_.width <= 0 || pictureSize_.height <= 0)
+        return; // no picture (an audio file): nothing to show
     const QByteArray title = name_.mid(name_.lastIndexOf('/') + 1);
-    X11Windows::instance()->show(ownWindow_, {width, info.height}, title);
+    scaleTo(pictureSize_);
+    X11Windows::instance()->show(ownWindow_, pictureSize_, title);
     ownWindowShown_ = true;
 }
 
@@ -394,15 +403,20 @@ void GstPlaybackDevice::fillWindow() {
 void GstPlaybackDevice::applyWindowSize() {
     X11Windows *x = X11Windows::instance();
     X11Windows::Size size;
-    if (fill_ && window_ && x && x->size(window_, size)) {
-        GstCaps *caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, size.width,
-                                            "height", G_TYPE_INT, size.height, "pixel-aspect-ratio",
-                                            GST_TYPE_FRACTION, 1, 1, nullptr);
-        g_object_set(fill_, "caps", caps, nullptr);
-        gst_caps_unref(caps);
-    }
+    if (window_ && x && x->size(window_, size))
+        scaleTo(size);
     if (picture_)
         gst_video_overlay_expose(GST_VIDEO_OVERLAY(picture_));
+}
+
+void GstPlaybackDevice::scaleTo(X11Windows::Size size) {
+    if (!fill_)
+        return;
+    GstCaps *caps =
+        gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, size.width, "height", G_TYPE_INT,
+                            size.height, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    g_object_set(fill_, "caps", caps, nullptr);
+    gst_caps_unref(caps);
 }
 
 } // namespace quillbox

@@ -2,6 +2,7 @@
 
 #include "platform/gst_media_kind.h"
 #include "platform/gst_outputs.h"
+#include "platform/gst_x11_windows.h"
 #include "platform/media_service.h"
 
 #include <QByteArray>
@@ -52,6 +53,8 @@ private:
     void poll();
     void settleSeek();
     void applyWindowSize();
+    void scaleTo(X11Windows::Size size);
+    void measurePicture();
     void showOwnWindow();
 
     QByteArray name_;
@@ -77,6 +80,7 @@ private:
     std::uint64_t window_ = 0;    // the bound window
     std::uint64_t ownWindow_ = 0; // our hidden window, until one is bound
     bool ownWindowShown_ = false;
+    X11Windows::Size pictureSize_; // the picture's own size, once prerolled
     bool filling_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace quillbox {
 namespace {
@@ -65,15 +66,15 @@ protected:
         return filled;
     }
 
-    int mappedTopLevelWindows() {
+    std::vector<Window> mappedTopLevelWindows() {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-        int mapped = 0;
+        std::vector<Window> mapped;
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes a;
             if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
-                ++mapped;
+                mapped.push_back(children[i]);
         }
         if (children)
             XFree(children);
@@ -103,17 +104,17 @@ protected:
 // the service's own shows up on the way.
 TEST_F(GstMediaServiceOnDisplay, BoundVideoFillsItsWindowWhateverItsSize) {
     const Window w = makeWindow(320, 240);
-    const int before = mappedTopLevelWindows();
+    const auto before = mappedTopLevelWindows().size();
     const QByteArray alias = clip("clip.avi");
     ASSERT_EQ(s(("open " + alias).constData()), MediaService::Ok);
-    EXPECT_EQ(mappedTopLevelWindows(), before) << "open shows no window";
+    EXPECT_EQ(mappedTopLevelWindows().size(), before) << "open shows no window";
     ASSERT_EQ(s(("window " + alias + " handle " + QByteArray::number(qulonglong(w))).constData()),
               MediaService::Ok);
     ASSERT_EQ(s(("put " + alias + " destination").constData()), MediaService::Ok);
     s(("seek " + alias + " to 0").constData());
     playAWhile(alias);
     EXPECT_TRUE(pictureFills(w));
-    EXPECT_EQ(mappedTopLevelWindows(), before) << "a bound video draws in no other window";
+    EXPECT_EQ(mappedTopLevelWindows().size(), before) << "a bound video draws in no other window";
 
     XResizeWindow(display, w, 500, 180);
     XSync(display, False);
@@ -124,17 +125,26 @@ TEST_F(GstMediaServiceOnDisplay, BoundVideoFillsItsWindowWhateverItsSize) {
     XDestroyWindow(display, w);
 }
 
-// Unbound, a video shows in a window of its own once it plays, and that goes at close.
+// Unbound, a video shows in a window of its own at the picture's size once it plays (after
+// the player's seek to 0, which flushes the picture), and that window goes at close.
 TEST_F(GstMediaServiceOnDisplay, UnboundVideoShowsInAWindowOfItsOwn) {
-    const int before = mappedTopLevelWindows();
+    const auto before = mappedTopLevelWindows();
     const QByteArray alias = clip("clip.wmv");
     ASSERT_EQ(s(("open " + alias).constData()), MediaService::Ok);
+    s(("seek " + alias + " to 0").constData());
     playAWhile(alias);
     XSync(display, False);
-    EXPECT_EQ(mappedTopLevelWindows(), before + 1);
+    const auto after = mappedTopLevelWindows();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const Window own = after.back();
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(display, own, &a));
+    EXPECT_EQ(a.width, 96);
+    EXPECT_EQ(a.height, 72);
+    EXPECT_TRUE(pictureFills(own));
     EXPECT_EQ(s(("close " + alias).constData()), MediaService::Ok);
     XSync(display, False);
-    EXPECT_EQ(mappedTopLevelWindows(), before);
+    EXPECT_EQ(mappedTopLevelWindows().size(), before.size());
 }
 
 } // namespace
