@@ -192,6 +192,10 @@ bool GstPlaybackDevice::preroll() {
     gint64 duration = 0;
     if (audioStreams + videoStreams == 0)
         return false;
+    if (videoStreams == 0 && ownWindow_) { // sound only: no window to keep, no events to read
+        X11Windows::instance()->destroy(ownWindow_);
+        ownWindow_ = 0;
+    }
     if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) || duration <= 0)
         duration = discoveredDuration();
     if (duration <= 0)
