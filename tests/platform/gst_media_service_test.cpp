@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/shared_fixtures.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+
 #include <gst/gst.h>
 #include <thread>
 #include <unistd.h>
@@ -22,13 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-QByteArray folder(const char *variable, const char *builtIn) {
-    const QByteArray set = qgetenv(variable);
-    return set.isEmpty() ? QByteArray(builtIn) : set;
-}
-
 QByteArray mediaFolder() {
-    return folder("QUILLBOX_FIXTURES", QUILLBOX_FIXTURES_DIR) + "/media/";
+    return QFile::encodeName(testing::fixturesDir()) + "/media/";
 }
 
 QByteArray fixture(const char *name) {
@@ -402,8 +399,7 @@ TEST(GstMediaService, MidiTempoChangesKeepTheirTrueTiming) {
 // Files made by other people, damaged ones among them: each plays with a positive length or
 // is refused; none crashes or hangs the service.
 TEST(GstMediaService, RealWorldFilesPlayOrAreRefused) {
-    const QString shared =
-        QFile::decodeName(folder("QUILLBOX_SHARED_FIXTURES", QUILLBOX_SHARED_FIXTURES_DIR));
+    const QString shared = testing::sharedFixturesDir();
     const QDir midi(shared + "/midi");
     const QDir tags(shared + "/tags");
     if (shared.isEmpty() || !midi.exists() || !tags.exists())

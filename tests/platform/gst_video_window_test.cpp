@@ -2,6 +2,7 @@
 // it; ctest runs them under xvfb-run (label "display").
 
 #include "platform/gst_media_service.h"
+#include "support/shared_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 
 QByteArray clip(const char *name) {
-    const QByteArray set = qgetenv("QUILLBOX_FIXTURES");
-    return '"' + (set.isEmpty() ? QByteArray(QUILLBOX_FIXTURES_DIR) : set) + "/media/" + name + '"';
+    return '"' + QFile::encodeName(testing::fixturesDir()) + "/media/" + name + '"';
 }
 
 // A colour the test pictures never hold, so a pixel of it is window, not picture.
