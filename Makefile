@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 120
 
 # Every Debian package the build, the program and the tests need.
 PACKAGES := cmake g++ make pkg-config clang clang-format libclang-rt-14-dev \
-	qt6-base-dev \
+	qt6-base-dev libx11-dev python3 \
 	libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev \
 	gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad \
 	gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-gl \
@@ -49,7 +49,8 @@ fuzz: deps
 		-DQUILLBOX_FUZZ=ON -DQUILLBOX_BUILD_TESTS=OFF -DQUILLBOX_BUILD_BENCH=OFF
 	cmake --build build-fuzz -j$$(nproc) --target fuzz_riff_info fuzz_id3v1_tail
 	mkdir -p fuzz-out/riff fuzz-out/id3
-	build-fuzz/tests/fuzz/fuzz_riff_info -max_total_time=$(FUZZ_SECONDS) fuzz-out/riff tests/fixtures/riff
+	build-fuzz/tests/fuzz/fuzz_riff_info -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+		fuzz-out/riff tests/fixtures/riff
 	build-fuzz/tests/fuzz/fuzz_id3v1_tail -max_total_time=$(FUZZ_SECONDS) fuzz-out/id3
 
 format:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end runs of the built player on its own Xvfb, watched through xdotool.
 
-    e2e_test.py PLAYER CASE     CASE: play | single_instance | not_media | drag
+    e2e_test.py PLAYER CASE     CASE: play | pause | single_instance | not_media | drag
 
 Each case starts a private X server (-displayfd picks a free display, -noreset keeps it up
 when the last client leaves), gives the player a private runtime folder for its instance lock,
