@@ -112,26 +112,32 @@ def caption_times(desktop, window):
     return ms(*match.group(1, 2, 3)), ms(*match.group(4, 5, 6)), match.group(7)
 
 
-def case_play(desktop, player, work):
-    song = os.path.join(work, "tone with blanks.wav")
-    write_tone(song, 30)
+def wait_advancing(desktop, window, seconds):
+    """The caption's position moves on within `seconds`; returns the last reading."""
+    first = caption_times(desktop, window)
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        time.sleep(0.1)
+        now = caption_times(desktop, window)
+        if first and now and now[0] > first[0]:
+            return now
+        first = first or now
+    fail("the position did not advance (reading %r)" % (first,))
+
+
+def start_playing(desktop, player, song):
+    """Starts the player on `song` and waits for its caption's position to move on."""
     process = desktop.start(player, song)
     found = desktop.wait_for_windows(r" \|")
     if not found:
         fail("no window with the time caption appeared")
-    window = found[0]
-    first = None
-    deadline = time.monotonic() + 15
-    while time.monotonic() < deadline:
-        now = caption_times(desktop, window)
-        if now and now[1] > 0:
-            if first is None:
-                first = now
-            elif now[0] > first[0]:
-                break
-        time.sleep(0.1)
-    else:
-        fail("the position did not advance (first reading %r)" % (first,))
+    return process, found[0], wait_advancing(desktop, found[0], 15)
+
+
+def case_play(desktop, player, work):
+    song = os.path.join(work, "tone with blanks.wav")
+    write_tone(song, 30)
+    process, window, now = start_playing(desktop, player, song)
     position, length, path = now
     if path != song:
         fail("caption path %r" % path)
@@ -151,28 +157,10 @@ def case_play(desktop, player, work):
         fail("Esc did not end the player")
 
 
-def wait_advancing(desktop, window, seconds):
-    """The caption's position moves on within `seconds`; returns the last reading."""
-    first = caption_times(desktop, window)
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        time.sleep(0.1)
-        now = caption_times(desktop, window)
-        if first and now and now[0] > first[0]:
-            return now
-        first = first or now
-    fail("the position did not advance (reading %r)" % (first,))
-
-
 def case_pause(desktop, player, work):
     song = os.path.join(work, "tone.wav")
     write_tone(song, 30)
-    process = desktop.start(player, song)
-    found = desktop.wait_for_windows(r" \|")
-    if not found:
-        fail("no window with the time caption appeared")
-    window = found[0]
-    wait_advancing(desktop, window, 15)
+    process, window, _ = start_playing(desktop, player, song)
 
     desktop.xdotool("key", "space")
     time.sleep(0.5)  # let the last ticks before the pause land

@@ -1,0 +1,98 @@
+#include "form1_fixture.h"
+
+#include "support/shared_fixtures.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+namespace quillbox::testing {
+namespace {
+
+// What the real information box showed, read from inside its modal loop before closing it.
+struct ShownBox {
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool closed = false;
+};
+
+// Reads the box once it is up and presses its OK button, as a user would.
+void closeBoxWhenShown(ShownBox &shown, int triesLeft = 200) {
+    QTimer::singleShot(10, [&shown, triesLeft] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            if (triesLeft > 0)
+                closeBoxWhenShown(shown, triesLeft - 1);
+            return;
+        }
+        shown = {box->text(), box->windowTitle(), box->icon(), false};
+        box->button(QMessageBox::Ok)->click();
+        shown.closed = true;
+    });
+}
+
+QByteArray withId3Tail(QByteArray audio) {
+    QByteArray tail(128, '\0');
+    tail.replace(0, 3, "TAG");
+    tail.replace(3, 9, "Song Name");
+    tail.replace(33, 6, "Singer");
+    tail.replace(63, 5, "Album");
+    tail.replace(93, 4, "2001");
+    tail.replace(97, 9, "Comment  ");
+    return audio + tail;
+}
+
+class InformationBox : public Form1Test {
+protected:
+    QtMessageBoxes realBoxes;
+
+    // The control window with real message boxes, started on `path`.
+    Form1 &startOn(const QString &path) {
+        playable(path, 1000);
+        form = std::make_unique<Form1>(Form1Services{channel, state, pointer, dialog, realBoxes,
+                                                     lifetime, cell, screen, path});
+        realBoxes.setParent(form.get());
+        form->load();
+        return *form;
+    }
+
+    ShownBox rightClickTheTitle(Form1 &f) {
+        ShownBox shown;
+        closeBoxWhenShown(shown);
+        QTest::mousePress(f.Label3, Qt::RightButton);
+        EXPECT_TRUE(shown.closed) << "the box never came up";
+        return shown;
+    }
+};
+
+TEST_F(InformationBox, ShowsTheTailTagsUnderTheirLabels) {
+    const QString path = writeFile("tagged.mp3", withId3Tail(QByteArray(500, 'a')));
+    Form1 &f = startOn(path);
+    const ShownBox shown = rightClickTheTitle(f);
+    EXPECT_EQ(shown.caption, "MediaInformaitons");
+    EXPECT_EQ(shown.icon, QMessageBox::Information);
+    EXPECT_EQ(shown.text, '"' + path +
+                              "\"\nTitle:Song Name\nArtist:Singer\nAlbum:Album\nYear:2001\n"
+                              "Comments:Comment  ");
+    EXPECT_EQ(dialog.shown, 0) << "a right click with a file loaded opens nothing";
+}
+
+TEST_F(InformationBox, UntaggedFileShowsTheLabelsAlone) {
+    const QString path = writeFile("plain.wav", QByteArray(500, 'w'));
+    const ShownBox shown = rightClickTheTitle(startOn(path));
+    EXPECT_EQ(shown.text, '"' + path + "\"\nTitle:\nArtist:\nAlbum:\nYear:\nComments:");
+}
+
+TEST_F(InformationBox, RiffWrappedMp3ShowsItsInfoList) {
+    const QString path = fixturesDir() + "/riff/rmp3_inam_iart.rmp";
+    const ShownBox shown = rightClickTheTitle(startOn(path));
+    EXPECT_EQ(shown.text,
+              '"' + path + "\"\nTitle:Morning Song\nArtist:The Examples\nAlbum:\nYear:\nComments:");
+}
+
+} // namespace
+} // namespace quillbox::testing
