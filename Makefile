@@ -42,7 +42,8 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j2
 
 bench: build
-	$(BUILD_DIR)/bench/quillbox_bench
+	$(BUILD_DIR)/bench/quillbox_service_bench
+	bench/compare_with_gst_play.sh $(BUILD_DIR)
 
 fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
