@@ -1,6 +1,7 @@
 #include "media/bytes_to_text.h"
 #include "media/id3v1_tag.h"
 #include "media/open_file_error.h"
+#include "support/test_names.h"
 
 #include "support/shared_fixtures.h"
 
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BytesCase{"a pair cut off at the end of the data", "a\x82", 0, 2,
                                 QStringLiteral("a") + QChar(0xFFFD)},
                       BytesCase{"start inside the array", "xxABC", 2, 3, QStringLiteral("ABC")},
-                      BytesCase{"count 0", "ABC", 0, 0, QString()}));
+                      BytesCase{"count 0", "ABC", 0, 0, QString()}),
+    testing::RowName());
 
 TEST(BytesToTextLimits, LastIndexPastSixteenBitsIsAnOverflow) {
     const QByteArray big(40000, 'a');
@@ -133,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RealTagCase{"id3v1_does_not_overwrite_id3v2.mp3",
                                   {"Time What Is Time", "Blind Guardian", "Somewhere Far Beyond",
                                    "1992", QString(QChar(1))}},
-                      RealTagCase{"cbr.mp3", {}}, RealTagCase{"8bit_pcm.wav", {}}));
+                      RealTagCase{"cbr.mp3", {}}, RealTagCase{"8bit_pcm.wav", {}}),
+    [](const auto &info) { return testing::testNameFrom(info.param.file); });
 
 // A peer's reading of the same tails: for the ASCII fields the texts must agree.
 TEST(RealWorldTags, AsciiFieldsAgreeWithFfprobe) {

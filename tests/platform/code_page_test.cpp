@@ -1,4 +1,5 @@
 #include "platform/code_page.h"
+#include "support/test_names.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"zero trail byte", 0x82, 0x00, u'\uFFFD'},
                       PairCase{"half-width kana is no lead byte", 0xB1, 0x41, u'\uFFFD'},
                       PairCase{"0xFF lead", 0xFF, 0xFF, u'\uFFFD'},
-                      PairCase{"below 128 is no lead byte", 0x41, 0x41, u'\uFFFD'}));
+                      PairCase{"below 128 is no lead byte", 0x41, 0x41, u'\uFFFD'}),
+    testing::RowName());
 
 TEST(Cp932Text, DecodesSingleBytesAndPairs) {
     // "ｱ" is a single half-width byte in running text; "日本" two pairs.

@@ -1,4 +1,5 @@
 #include "platform/gst_command.h"
+#include "support/test_names.h"
 
 #include <gtest/gtest.h>
 
@@ -76,12 +77,7 @@ const CommandCase kCommands[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Vocabulary, ParseMediaCommandTest, ::testing::ValuesIn(kCommands),
-                         [](const auto &info) {
-                             std::string name;
-                             for (const char *p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         testing::RowName());
 
 } // namespace
 } // namespace quillbox

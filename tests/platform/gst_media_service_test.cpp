@@ -1,4 +1,5 @@
 #include "platform/gst_media_service.h"
+#include "support/test_names.h"
 
 #include "platform/midi_tempo_rewrite.h"
 
@@ -238,12 +239,7 @@ const RejectedCase kRejected[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, RejectedCommand, ::testing::ValuesIn(kRejected),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         testing::RowName());
 
 // A name may hold quotes, blanks, keywords and any other character: the file plays, and the
 // text inside the name never acts as part of the command.

@@ -1,4 +1,5 @@
 #include "platform/midi_tempo_rewrite.h"
+#include "support/test_names.h"
 
 #include <gtest/gtest.h>
 
@@ -174,12 +175,7 @@ const RewriteCase kSongs[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Songs, RewriteToConstantTempoTest, ::testing::ValuesIn(kSongs),
-                         [](const auto &info) {
-                             std::string name;
-                             for (const char *p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         testing::RowName());
 
 TEST(RewriteToConstantTempo, RefusesWhatIsNoSong) {
     const QByteArray noTrack = header(0, 1, 480);

@@ -1,4 +1,5 @@
 #include "platform/numbers.h"
+#include "support/test_names.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ namespace quillbox {
 namespace {
 
 struct ParseCase {
-    const char16_t *name;
+    const char *name;
     QString text;
     double expected;
 };
@@ -17,37 +18,35 @@ struct ParseCase {
 class LeadingNumber : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(LeadingNumber, ParsesTheNumberTheTextStartsWith) {
-    EXPECT_DOUBLE_EQ(parseLeadingNumber(GetParam().text), GetParam().expected)
-        << QString::fromUtf16(GetParam().name).toStdString();
+    EXPECT_DOUBLE_EQ(parseLeadingNumber(GetParam().text), GetParam().expected) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LeadingNumber,
-    ::testing::Values(ParseCase{u"plain digits", QStringLiteral("12345"), 12345},
-                      ParseCase{u"digits then NUL and blanks",
-                                QStringLiteral("12345") + QChar(0) + "   9", 12345},
-                      ParseCase{u"empty", QString(), 0},
-                      ParseCase{u"letter first", QStringLiteral("a1"), 0},
-                      ParseCase{u"digit then letter", QStringLiteral("1a"), 1},
-                      ParseCase{u"blank then digit", QStringLiteral(" 5"), 5},
-                      ParseCase{u"blanks, tabs and line feeds inside", QStringLiteral("1 2\t3\n4"),
-                                1234},
-                      ParseCase{u"carriage return stops", QStringLiteral("12\r3"), 12},
-                      ParseCase{u"negative", QStringLiteral("-4000"), -4000},
-                      ParseCase{u"sign then blank", QStringLiteral("- 7"), -7},
-                      ParseCase{u"plus sign", QStringLiteral("+8"), 8},
-                      ParseCase{u"second sign stops", QStringLiteral("--1"), 0},
-                      ParseCase{u"decimal", QStringLiteral("2.5"), 2.5},
-                      ParseCase{u"leading point", QStringLiteral(".5"), 0.5},
-                      ParseCase{u"second point stops", QStringLiteral("1.2.3"), 1.2},
-                      ParseCase{u"exponent", QStringLiteral("1.5e3"), 1500},
-                      ParseCase{u"exponent with sign", QStringLiteral("25E-1x"), 2.5},
-                      ParseCase{u"exponent letter D", QStringLiteral("2D2"), 200},
-                      ParseCase{u"exponent without digits", QStringLiteral("7e"), 7},
-                      ParseCase{u"exponent sign without digits", QStringLiteral("7e+"), 7},
-                      ParseCase{u"lone point", QStringLiteral("."), 0},
-                      ParseCase{u"lone sign", QStringLiteral("-"), 0},
-                      ParseCase{u"colon stops", QStringLiteral("01:23"), 1}));
+    ::testing::Values(
+        ParseCase{"plain digits", QStringLiteral("12345"), 12345},
+        ParseCase{"digits then NUL and blanks", QStringLiteral("12345") + QChar(0) + "   9", 12345},
+        ParseCase{"empty", QString(), 0}, ParseCase{"letter first", QStringLiteral("a1"), 0},
+        ParseCase{"digit then letter", QStringLiteral("1a"), 1},
+        ParseCase{"blank then digit", QStringLiteral(" 5"), 5},
+        ParseCase{"blanks, tabs and line feeds inside", QStringLiteral("1 2\t3\n4"), 1234},
+        ParseCase{"carriage return stops", QStringLiteral("12\r3"), 12},
+        ParseCase{"negative", QStringLiteral("-4000"), -4000},
+        ParseCase{"sign then blank", QStringLiteral("- 7"), -7},
+        ParseCase{"plus sign", QStringLiteral("+8"), 8},
+        ParseCase{"second sign stops", QStringLiteral("--1"), 0},
+        ParseCase{"decimal", QStringLiteral("2.5"), 2.5},
+        ParseCase{"leading point", QStringLiteral(".5"), 0.5},
+        ParseCase{"second point stops", QStringLiteral("1.2.3"), 1.2},
+        ParseCase{"exponent", QStringLiteral("1.5e3"), 1500},
+        ParseCase{"exponent with sign", QStringLiteral("25E-1x"), 2.5},
+        ParseCase{"exponent letter D", QStringLiteral("2D2"), 200},
+        ParseCase{"exponent without digits", QStringLiteral("7e"), 7},
+        ParseCase{"exponent sign without digits", QStringLiteral("7e+"), 7},
+        ParseCase{"lone point", QStringLiteral("."), 0},
+        ParseCase{"lone sign", QStringLiteral("-"), 0},
+        ParseCase{"colon stops", QStringLiteral("01:23"), 1}),
+    testing::RowName());
 
 struct RoundCase {
     double value;
