@@ -2,6 +2,7 @@
 
 #include "control_window/form1.h"
 #include "support/fake_media_service.h"
+#include "support/temp_files.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -112,11 +113,7 @@ protected:
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes) {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return writeFileIn(dir, name, bytes);
     }
 
     // The service plays `path`: every length query of its device gives `lengthMs`.

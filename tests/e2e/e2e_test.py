@@ -125,6 +125,13 @@ def wait_advancing(desktop, window, seconds):
     fail("the position did not advance (reading %r)" % (first,))
 
 
+def quit_with_esc(desktop, process, after=""):
+    """Esc on the control window ends the player."""
+    desktop.xdotool("key", "Escape")
+    if wait_exit(process, 10) is None:
+        fail("Esc did not end the player" + after)
+
+
 def start_playing(desktop, player, song):
     """Starts the player on `song` and waits for its caption's position to move on."""
     process = desktop.start(player, song)
@@ -152,9 +159,7 @@ def case_play(desktop, player, work):
     mouse = dict(item.split(":") for item in desktop.xdotool("getmouselocation").split())
     if not (x <= int(mouse["x"]) < x + w and y + h / 2 <= int(mouse["y"]) < y + h):
         fail("pointer %r not over the lower half of the window %s" % (mouse, geometry))
-    desktop.xdotool("key", "Escape")
-    if wait_exit(process, 10) is None:
-        fail("Esc did not end the player")
+    quit_with_esc(desktop, process)
 
 
 def case_pause(desktop, player, work):
@@ -174,9 +179,7 @@ def case_pause(desktop, player, work):
     if resumed[0] < held[0]:
         fail("resumed at %d ms, before the paused %d ms" % (resumed[0], held[0]))
 
-    desktop.xdotool("key", "Escape")
-    if wait_exit(process, 10) is None:
-        fail("Esc did not end the player")
+    quit_with_esc(desktop, process)
 
 
 def case_single_instance(desktop, player, work):
@@ -264,9 +267,7 @@ def case_drag(desktop, player, work):
     time.sleep(0.3)
     if window_box(desktop, found[0])[:2] != (x + 100, y + 80):
         fail("the window followed the pointer after the release")
-    desktop.xdotool("key", "Escape")
-    if wait_exit(process, 10) is None:
-        fail("Esc did not end the player after the drag")
+    quit_with_esc(desktop, process, " after the drag")
 
 
 CASES = {"play": case_play, "pause": case_pause, "single_instance": case_single_instance,

@@ -2,6 +2,7 @@
 
 #include "media/open_file_error.h"
 #include "support/fake_media_service.h"
+#include "support/temp_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,11 +41,7 @@ protected:
     RecordingHost host;
 
     QString makeFile(const QString &name, const QByteArray &bytes) {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return testing::writeFileIn(dir, name, bytes);
     }
 
     // The service reports `length` for the device opened under `path`.
