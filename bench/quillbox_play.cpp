@@ -4,7 +4,7 @@
 //
 //   quillbox_play [--silent] [--verbose] FILE [SECONDS]
 
-#include "platform/gst_media_service.h"
+#include "platform/gst/gst_media_service.h"
 
 #include <QByteArray>
 #include <chrono>

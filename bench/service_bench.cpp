@@ -4,7 +4,7 @@
 // close). Sound goes to the clocked silent sink, pictures to no window.
 
 #include "media/media_channel.h"
-#include "platform/gst_media_service.h"
+#include "platform/gst/gst_media_service.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -25,32 +25,32 @@ GstMediaService::Options quiet() {
 }
 
 void openAndPlay(MediaChannel &channel, const QString &path) {
-    channel.MediaAlias = QLatin1Char('"') + path + QLatin1Char('"');
-    channel.send(QStringLiteral("open ") + channel.MediaAlias);
-    channel.send(QStringLiteral("set ") + channel.MediaAlias +
+    channel.deviceName = QLatin1Char('"') + path + QLatin1Char('"');
+    channel.send(QStringLiteral("open ") + channel.deviceName);
+    channel.send(QStringLiteral("set ") + channel.deviceName +
                  QStringLiteral(" time format milliseconds"));
-    channel.SeekMedia(0);
-    channel.PlayMedia();
+    channel.seek(0);
+    channel.play();
 }
 
 void BM_StatusPosition(benchmark::State &state) {
     GstMediaService service(quiet());
     MediaChannel channel(service);
     openAndPlay(channel, fixture("tone.mp3"));
-    const std::int32_t length = channel.MediaLength();
+    const std::int32_t length = channel.length();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (auto _ : state) {
-        const std::int32_t position = channel.MediaPosition();
+        const std::int32_t position = channel.position();
         benchmark::DoNotOptimize(position);
         if (position >= length - 100) {
             // Keep measuring a playing device, not one standing at its end.
             state.PauseTiming();
-            channel.SeekMedia(0);
-            channel.PlayMedia();
+            channel.seek(0);
+            channel.play();
             state.ResumeTiming();
         }
     }
-    channel.CloseMedia();
+    channel.close();
 }
 BENCHMARK(BM_StatusPosition);
 
@@ -63,9 +63,9 @@ void BM_OpenToPlaying(benchmark::State &state) {
     state.SetLabel(kCycleFiles[state.range(0)]);
     for (auto _ : state) {
         openAndPlay(channel, path);
-        while (channel.MediaPosition() <= 0)
+        while (channel.position() <= 0)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        channel.CloseMedia();
+        channel.close();
     }
 }
 BENCHMARK(BM_OpenToPlaying)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,16 +1,16 @@
 // Quillbox: the control window on the real services.
-#include "control_window/form1.h"
+#include "control_window/control_window.h"
 #include "media/media_channel.h"
-#include "platform/command_line.h"
-#include "platform/file_open_dialog.h"
-#include "platform/fonts.h"
-#include "platform/gst_media_service.h"
-#include "platform/message_box.h"
-#include "platform/player_state.h"
-#include "platform/pointer.h"
-#include "platform/program_lifetime.h"
-#include "platform/screen_metrics.h"
-#include "platform/text_measure.h"
+#include "media/player_state.h"
+#include "platform/desktop/command_line.h"
+#include "platform/desktop/file_open_dialog.h"
+#include "platform/desktop/fonts.h"
+#include "platform/desktop/message_box.h"
+#include "platform/desktop/pointer.h"
+#include "platform/desktop/program_lifetime.h"
+#include "platform/desktop/screen_metrics.h"
+#include "platform/desktop/text_measure.h"
+#include "platform/gst/gst_media_service.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -43,9 +43,9 @@ int main(int argc, char **argv) {
     quillbox::RealProgramLifetime program;
     quillbox::FontCellMeasure cell(screen);
 
-    quillbox::Form1 form(quillbox::Form1Services{channel, state, pointer, dialog, messages, program,
-                                                 cell, screen,
-                                                 quillbox::commandLineText(app.arguments())});
+    quillbox::ControlWindow form(
+        quillbox::ControlWindowServices{channel, state, pointer, dialog, messages, program, cell,
+                                        screen, quillbox::commandLineText(app.arguments())});
     dialog.setParent(&form);
     messages.setParent(&form);
     form.load();

@@ -1,7 +1,7 @@
-#include "form1.h"
+#include "control_window/control_window.h"
 
 #include "lyrics/lyric_file.h"
-#include "platform/text_measure.h"
+#include "platform/desktop/text_measure.h"
 
 #include <QLabel>
 
@@ -10,48 +10,48 @@ namespace quillbox {
 // Where the lyric engine joins the window.
 
 // Open-file command, before loading. Entries stay: only the count and the cursor restart.
-void Form1::clearLyrics() {
-    lyrics_.LyricCount = 0;
-    lyrics_.LyricIndex = 0;
+void ControlWindow::clearLyrics() {
+    lyrics_.count = 0;
+    lyrics_.index = 0;
 }
 
-// Open-file command: load the lyric file beside FilePath. May throw OpenFileError, which the
+// Open-file command: load the lyric file beside filePath_. May throw OpenFileError, which the
 // command's trap catches.
-void Form1::loadLyrics() {
-    LoadLyricFile(FilePath, lyrics_);
-    lyrics_.LyricIndex = 0;
+void ControlWindow::loadLyrics() {
+    loadLyricFile(filePath_, lyrics_);
+    lyrics_.index = 0;
 }
 
 // After a jump (seek, restart, stop, layout change): find the current line afresh.
-void Form1::SyncLyrics() {
-    quillbox::SyncLyrics(
-        lyrics_, [this] { return channel_.MediaPosition(); }, *this);
+void ControlWindow::syncLyrics() {
+    quillbox::syncLyrics(
+        lyrics_, [this] { return channel_.position(); }, *this);
 }
 
 // Each tick while the window is shown and normal: show the next line when its time has come.
-void Form1::advanceLyrics() {
-    AdvanceLyrics(
-        lyrics_, [this] { return channel_.MediaPosition(); }, *this);
+void ControlWindow::advanceLyrics() {
+    quillbox::advanceLyrics(
+        lyrics_, [this] { return channel_.position(); }, *this);
 }
 
-void Form1::showLyric(const QString &text) {
-    setLabel3Text(text);
+void ControlWindow::showLyric(const QString &text) {
+    setTitleLabelText(text);
 }
 
-double Form1::textWidth(const QString &text) const {
+double ControlWindow::textWidth(const QString &text) const {
     return textWidthTwips(font(), text, geometry_.screen());
 }
 
-double Form1::labelWidth() const {
-    return geometry_.width(Label3);
+double ControlWindow::labelWidth() const {
+    return geometry_.width(titleLabel);
 }
 
-// Label3 shows titles and lyric lines; a split line carries CR LF between its halves, which
+// titleLabel shows titles and lyric lines; a split line carries CR LF between its halves, which
 // the label draws as one line break.
-void Form1::setLabel3Text(const QString &text) {
+void ControlWindow::setTitleLabelText(const QString &text) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Label3->setText(shown);
+    titleLabel->setText(shown);
 }
 
 } // namespace quillbox

@@ -1,27 +1,27 @@
-#include "form1.h"
+#include "control_window/control_window.h"
+
+#include "platform/desktop/key_codes.h"
 
 #include <QMouseEvent>
 
 namespace quillbox {
 
-namespace {
-constexpr int kRightButton = 2;
-}
+namespace {}
 
 // A click on the window's own surface (not on a control) opens a file. Controls keep their
 // presses (WA_NoMousePropagation), so only the surface gets here. A double click is one click:
 // its second release is not another.
-void Form1::mousePressEvent(QMouseEvent *event) {
+void ControlWindow::mousePressEvent(QMouseEvent *event) {
     surfacePressed_ = true;
     event->accept();
 }
 
-void Form1::mouseDoubleClickEvent(QMouseEvent *event) {
+void ControlWindow::mouseDoubleClickEvent(QMouseEvent *event) {
     surfacePressed_ = false;
     event->accept();
 }
 
-void Form1::mouseReleaseEvent(QMouseEvent *event) {
+void ControlWindow::mouseReleaseEvent(QMouseEvent *event) {
     const bool click = surfacePressed_ && rect().contains(event->position().toPoint());
     surfacePressed_ = false;
     event->accept();
@@ -29,28 +29,28 @@ void Form1::mouseReleaseEvent(QMouseEvent *event) {
         formClick();
 }
 
-void Form1::formClick() {
-    OpenFile();
+void ControlWindow::formClick() {
+    openFile();
 }
 
-void Form1::label1DblClick() {
+void ControlWindow::timeStripDoubleClick() {
     toggleLayout();
 }
 
 // Right button with something loaded: the media information box; any other press opens a file.
-void Form1::label3MouseDown(int Button, int, double, double) {
-    if (Button == kRightButton && state_.PlayState != 0) {
+void ControlWindow::titleLabelMouseDown(int Button, int, double, double) {
+    if (Button == MouseButton::Right && state_.playState != PlayState::NoMedia) {
         const QString lineEnd = QStringLiteral("\r\n");
-        const TagSlotArray &tags = state_.TagSlots;
+        const Tags &tags = state_.tags;
         services_.messages.showInformation(
-            channel_.MediaAlias + lineEnd + QStringLiteral("Title:") + tags[0] + lineEnd +
-                QStringLiteral("Artist:") + tags[1] + lineEnd + QStringLiteral("Album:") + tags[2] +
-                lineEnd + QStringLiteral("Year:") + tags[3] + lineEnd +
-                QStringLiteral("Comments:") + tags[4],
+            channel_.deviceName + lineEnd + QStringLiteral("Title:") + tags.title + lineEnd +
+                QStringLiteral("Artist:") + tags.artist + lineEnd + QStringLiteral("Album:") +
+                tags.album + lineEnd + QStringLiteral("Year:") + tags.year + lineEnd +
+                QStringLiteral("Comments:") + tags.comment,
             QStringLiteral("MediaInformaitons"));
         return;
     }
-    OpenFile();
+    openFile();
 }
 
 } // namespace quillbox

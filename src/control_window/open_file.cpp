@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "control_window/control_window.h"
 
 #include "media/open_media.h"
 
@@ -17,13 +17,13 @@ static QString titleOfPath(const QString &path) {
 // Video is decided by the file's own extension — the text from the last dot of the name after
 // the last "/" — compared without regard to case: "A.MPG" is video, "a.mpeg.mp3" and a
 // ".avi-stuff" folder are not.
-bool Form1::isVideoPath(const QString &path) const {
+bool ControlWindow::isVideoPath(const QString &path) const {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
         return false;
     const QString extension = name.mid(dot);
-    for (const QString &video : VideoExtensions) {
+    for (const QString &video : videoExtensions_) {
         if (extension.compare(video, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -33,33 +33,33 @@ bool Form1::isVideoPath(const QString &path) const {
 // The open-file command. Its error trap covers every routine it calls: an error ends the
 // command where it happened (files close as their owners unwind) and nothing done before is
 // undone: a device that started playing keeps playing.
-void Form1::OpenFile() {
+void ControlWindow::openFile() {
     try {
-        if (CommandPending) {
-            FilePath = CommandPath;
-            CommandPending = false;
-            MediaTitle = titleOfPath(FilePath);
+        if (commandPending_) {
+            filePath_ = commandPath_;
+            commandPending_ = false;
+            mediaTitle_ = titleOfPath(filePath_);
         } else {
             // A cancelled dialog changes nothing: the current file plays on untouched.
-            if (!services_.CommonDialog1.ShowOpen())
+            if (!services_.openDialog.showOpen())
                 return;
-            FilePath = services_.CommonDialog1.FileName;
-            MediaTitle = services_.CommonDialog1.FileTitle;
+            filePath_ = services_.openDialog.fileName;
+            mediaTitle_ = services_.openDialog.fileTitle;
         }
-        channel_.CloseMedia();
+        channel_.close();
         dismissVideoWindow();
-        state_.VideoMode = isVideoPath(FilePath);
+        state_.videoMode = isVideoPath(filePath_);
 
-        setLabel3Text(MediaTitle);
+        setTitleLabelText(mediaTitle_);
         clearLyrics();
-        state_.PlayState = 1;
+        state_.playState = PlayState::Playing;
         loadLyrics();
 
-        setTimer1Enabled(!state_.VideoMode);
+        setTickTimerEnabled(!state_.videoMode);
         // Nothing is open here yet: the tick's queries are rejected and read as 0.
-        Timer1Tick();
-        OpenMedia(FilePath, channel_, state_, *this);
-        channel_.SetMediaVolume(0);
+        tick();
+        openMedia(filePath_, channel_, state_, *this);
+        channel_.setVolume(0);
     } catch (const std::exception &) {
         // The trap: the command ends here.
     }

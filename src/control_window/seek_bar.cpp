@@ -1,6 +1,6 @@
-#include "form1.h"
+#include "control_window/control_window.h"
 
-#include "platform/numbers.h"
+#include "text/numbers.h"
 
 #include <QPalette>
 #include <QTimer>
@@ -16,54 +16,52 @@ namespace quillbox {
 // Thumb to position divides by the track width W, while the tick's position to thumb divides
 // by W - thumb width; the two differ on purpose, as the player always has.
 
-void Form1::setThumbColour(const QColor &colour) {
-    QPalette palette = Picture2->palette();
+void ControlWindow::setThumbColour(const QColor &colour) {
+    QPalette palette = seekThumb->palette();
     palette.setColor(QPalette::Window, colour);
-    Picture2->setPalette(palette);
+    seekThumb->setPalette(palette);
 }
 
 static int sign(std::int32_t value) {
     return (value > 0) - (value < 0);
 }
 
-void Form1::picture1MouseDown(int, int, double X, double) {
-    if (state_.PlayState != 1)
+void ControlWindow::seekTrackMouseDown(int, int, double X, double) {
+    if (state_.playState != PlayState::Playing)
         return;
-    GlidePos = wholeNumber(geometry_.left(Picture2) - 200);
-    GlideTarget = wholeNumber(X);
-    Gliding = true;
-    state_.IdleTicks = 0;
-    setTimer1Enabled(true);
+    glidePosition_ = wholeNumber(geometry_.left(seekThumb) - 200);
+    glideTarget_ = wholeNumber(X);
+    gliding_ = true;
+    state_.idleTicks = 0;
+    setTickTimerEnabled(true);
 }
 
-void Form1::glideStep() {
-    const double W = geometry_.width(Picture1);
-    geometry_.move(Picture2, GlidePos + 200, geometry_.top(Picture2));
+void ControlWindow::glideStep() {
+    const double W = geometry_.width(seekTrack);
+    geometry_.move(seekThumb, glidePosition_ + 200, geometry_.top(seekThumb));
     setThumbColour(QColor(125, 125, 125));
-    GlidePos = wholeNumber(GlidePos + sign(GlideTarget - GlidePos) * W / 100);
-    if (W / 100 > std::abs(static_cast<double>(GlidePos) - GlideTarget)) {
-        geometry_.move(Picture2, GlideTarget + 200, geometry_.top(Picture2));
+    glidePosition_ = wholeNumber(glidePosition_ + sign(glideTarget_ - glidePosition_) * W / 100);
+    if (W / 100 > std::abs(static_cast<double>(glidePosition_) - glideTarget_)) {
+        geometry_.move(seekThumb, glideTarget_ + 200, geometry_.top(seekThumb));
         setThumbColour(Qt::white);
-        Gliding = false;
-        channel_.SeekMedia(
-            wholeNumber(channel_.MediaLength() * ((geometry_.left(Picture2) - 200) / W)));
-        channel_.PlayMedia();
-        SyncLyrics();
+        gliding_ = false;
+        channel_.seek(wholeNumber(channel_.length() * ((geometry_.left(seekThumb) - 200) / W)));
+        channel_.play();
+        syncLyrics();
     }
 }
 
-void Form1::picture1MouseUp(int, int, double, double) {
-    if (state_.PlayState != 1)
+void ControlWindow::seekTrackMouseUp(int, int, double, double) {
+    if (state_.playState != PlayState::Playing)
         return;
-    Gliding = false;
+    gliding_ = false;
     setThumbColour(Qt::white);
-    const double W = geometry_.width(Picture1);
-    channel_.SeekMedia(
-        wholeNumber(channel_.MediaLength() * ((geometry_.left(Picture2) - 200) / W)));
-    channel_.PlayMedia();
-    setTimer1Enabled(true);
-    state_.IdleTicks = 0;
-    SyncLyrics();
+    const double W = geometry_.width(seekTrack);
+    channel_.seek(wholeNumber(channel_.length() * ((geometry_.left(seekThumb) - 200) / W)));
+    channel_.play();
+    setTickTimerEnabled(true);
+    state_.idleTicks = 0;
+    syncLyrics();
 }
 
 } // namespace quillbox

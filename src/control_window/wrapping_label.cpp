@@ -1,4 +1,4 @@
-#include "wrapping_label.h"
+#include "control_window/wrapping_label.h"
 
 #include <QPainter>
 #include <QTextOption>

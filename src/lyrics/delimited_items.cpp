@@ -1,4 +1,4 @@
-#include "delimited_items.h"
+#include "lyrics/delimited_items.h"
 
 namespace quillbox {
 

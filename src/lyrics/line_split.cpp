@@ -1,6 +1,6 @@
-#include "line_split.h"
+#include "lyrics/line_split.h"
 
-#include "platform/numbers.h"
+#include "text/numbers.h"
 
 namespace quillbox {
 

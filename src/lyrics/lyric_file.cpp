@@ -1,22 +1,22 @@
-#include "lyric_file.h"
+#include "lyrics/lyric_file.h"
 
 #include "lyrics/delimited_items.h"
+#include "media/file_lookup.h"
 #include "media/open_file_error.h"
 #include "media/time_codes.h"
-#include "platform/code_page.h"
-#include "platform/file_lookup.h"
+#include "text/code_page.h"
 
 #include <QFile>
 
 namespace quillbox {
 
-QStringList lyricFileCandidates(const QString &FilePath) {
-    const QString base = FilePath.left(FilePath.lastIndexOf(u'.') + 1);
+QStringList lyricFileCandidates(const QString &filePath_) {
+    const QString base = filePath_.left(filePath_.lastIndexOf(u'.') + 1);
     return {base + QStringLiteral("lrc"), base + QStringLiteral("txt")};
 }
 
-QString findLyricFile(const QString &FilePath) {
-    for (const QString &candidate : lyricFileCandidates(FilePath))
+QString findLyricFile(const QString &filePath_) {
+    for (const QString &candidate : lyricFileCandidates(filePath_))
         if (isOrdinaryFile(candidate))
             return candidate;
     return {};
@@ -26,16 +26,16 @@ void addTimedItems(const QStringList &items, LyricTable &table) {
     for (const QString &item : items) {
         if (item.indexOf(u']') != 9)
             continue;
-        const auto slot = std::size_t(table.LyricCount);
-        if (slot == table.Lyrics.size())
-            table.Lyrics.emplace_back();
-        table.Lyrics[slot] = {LyricTimeToMs(QStringView(item).sliced(1, 8)), item.sliced(10)};
-        ++table.LyricCount;
+        const auto slot = std::size_t(table.count);
+        if (slot == table.lines.size())
+            table.lines.emplace_back();
+        table.lines[slot] = {lyricTimeToMs(QStringView(item).sliced(1, 8)), item.sliced(10)};
+        ++table.count;
     }
 }
 
-void LoadLyricFile(const QString &FilePath, LyricTable &table) {
-    const QString path = findLyricFile(FilePath);
+void loadLyricFile(const QString &filePath_, LyricTable &table) {
+    const QString path = findLyricFile(filePath_);
     if (path.isEmpty())
         return;
 

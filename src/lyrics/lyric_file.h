@@ -8,31 +8,31 @@
 
 namespace quillbox {
 
-// The two names a lyric file of `FilePath` may have, in the order they are tried: the path up
+// The two names a lyric file of `filePath_` may have, in the order they are tried: the path up
 // to and including its last "." followed by "lrc", then by "txt". Without any "." the names are
 // the bare "lrc" and "txt", relative to the current folder; a dot in a folder name counts too
 // ("/album.2/song" gives "/album.lrc"), exactly as the search from the end finds it.
-QStringList lyricFileCandidates(const QString &FilePath);
+QStringList lyricFileCandidates(const QString &filePath_);
 
 // The first candidate that is an ordinary file (hidden files and folders count as absent), or
 // an empty text when there is none.
-QString findLyricFile(const QString &FilePath);
+QString findLyricFile(const QString &filePath_);
 
 // Adds every timed item of the list to the table in list order (no sorting), growing the table
 // when it is full. An item is timed when its first "]" is its tenth character: its time is the
-// stamp at characters 2-9 read by LyricTimeToMs, its text everything after the "]". Other items
+// stamp at characters 2-9 read by lyricTimeToMs, its text everything after the "]". Other items
 // are skipped silently.
 void addTimedItems(const QStringList &items, LyricTable &table);
 
-// Loads the lyric file that belongs to `FilePath` into the table, after the lines already in it
-// (the open-file command sets LyricCount to 0 first). No lyric file: nothing changes. The file
+// Loads the lyric file that belongs to `filePath_` into the table, after the lines already in it
+// (the open-file command sets count to 0 first). No lyric file: nothing changes. The file
 // is UTF-8 when it is valid UTF-8 as a whole (a byte order mark is dropped), CP932 otherwise.
 //
 // Throws OpenFileError when the lyric file exists but cannot be opened or read: the open-file
 // command catches it and ends there, leaving the media unopened. A file of more than
 // kMaxLyricFileBytes is no lyric file and is ignored (the media still opens); reading it whole
 // could exhaust memory.
-void LoadLyricFile(const QString &FilePath, LyricTable &table);
+void loadLyricFile(const QString &filePath_, LyricTable &table);
 
 inline constexpr qint64 kMaxLyricFileBytes = 16 * 1024 * 1024;
 

@@ -1,13 +1,13 @@
-#include "bytes_to_text.h"
+#include "media/bytes_to_text.h"
 
 #include "media/open_file_error.h"
-#include "platform/code_page.h"
+#include "text/code_page.h"
 
 #include <limits>
 
 namespace quillbox {
 
-QString BytesToText(QByteArrayView bytes, std::int16_t start, std::int16_t count) {
+QString bytesToText(QByteArrayView bytes, std::int16_t start, std::int16_t count) {
     // The bound is worked out in 16-bit arithmetic, left to right: start + count must fit.
     const int end = int(start) + int(count);
     if (end > std::numeric_limits<std::int16_t>::max())

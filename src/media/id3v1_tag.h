@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/tag_slots.h"
+#include "media/tags.h"
 
 #include <QByteArrayView>
 
@@ -10,6 +10,6 @@ namespace quillbox {
 inline constexpr int kId3v1TailSize = 128;
 
 // Fills the five slots from a tail that starts with "TAG"; any other tail leaves them alone.
-void ReadId3v1Tail(QByteArrayView tail, TagSlotArray &TagSlots);
+void readId3v1Tail(QByteArrayView tail, Tags &tags);
 
 } // namespace quillbox

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media_service.h"
+#include "media/media_service.h"
 
 #include <QString>
 #include <cstdint>
@@ -8,7 +8,7 @@
 namespace quillbox {
 
 // The only way the player talks to the media service. Every operation builds one command text
-// naming the open device by MediaAlias, sends it with the reply area ReplyBuffer, and ignores
+// naming the open device by deviceName, sends it with the reply area replyArea, and ignores
 // the result code. At most one device is open at a time.
 class MediaChannel {
 public:
@@ -17,25 +17,25 @@ public:
     explicit MediaChannel(MediaService &service);
 
     // The full path of the open file in double quotes; empty while nothing is open.
-    QString MediaAlias;
+    QString deviceName;
     // Exactly kReplyLength characters: the last reply, then a NUL, then what the area held
     // before, padded with blanks. NUL characters at start.
-    QString ReplyBuffer;
+    QString replyArea;
 
-    void PlayMedia();
-    void PauseMedia();
-    // Sends nothing when nothing is open; afterwards MediaAlias is empty.
-    void CloseMedia();
+    void play();
+    void pause();
+    // Sends nothing when nothing is open; afterwards deviceName is empty.
+    void close();
     // The target is sent as it is: neither checked nor clamped.
-    void SeekMedia(std::int32_t ms);
-    void SetMediaVolume(std::int16_t level);
-    std::int32_t MediaLength();
-    std::int32_t MediaPosition();
+    void seek(std::int32_t ms);
+    void setVolume(std::int16_t level);
+    std::int32_t length();
+    std::int32_t position();
 
     // One exchange with the service: the command in the file system's encoding, the reply
     // area converted back and assigned at fixed length.
     void send(const QString &command);
-    // The reply of the last exchange: ReplyBuffer up to its first NUL.
+    // The reply of the last exchange: replyArea up to its first NUL.
     QString reply() const;
 
 private:

@@ -1,9 +1,9 @@
-#include "open_media.h"
+#include "media/open_media.h"
 
+#include "media/file_lookup.h"
 #include "media/id3v1_tag.h"
 #include "media/open_file_error.h"
 #include "media/riff_info.h"
-#include "platform/file_lookup.h"
 
 #include <QFile>
 
@@ -25,40 +25,39 @@ QByteArray readTail(const QString &path) {
 
 } // namespace
 
-bool OpenMedia(const QString &path, MediaChannel &channel, PlayerState &state,
+bool openMedia(const QString &path, MediaChannel &channel, PlayerState &state,
                OpenMediaHost &host) {
     if (!isOrdinaryFile(path))
         return false;
 
-    channel.MediaAlias = u'"' + path + u'"';
-    channel.send(QStringLiteral("open ") + channel.MediaAlias);
+    channel.deviceName = u'"' + path + u'"';
+    channel.send(QStringLiteral("open ") + channel.deviceName);
 
     // The length is asked before the time format is set, in the device's default format:
     // only its sign matters here.
-    if (channel.MediaLength() <= 0) {
+    if (channel.length() <= 0) {
         host.showPlainMessage(QStringLiteral("It's not MediaFile"));
-        channel.CloseMedia();
+        channel.close();
         return false;
     }
 
-    channel.send(QStringLiteral("set ") + channel.MediaAlias +
+    channel.send(QStringLiteral("set ") + channel.deviceName +
                  QStringLiteral(" time format milliseconds"));
 
     // Without a video window (handle 0) the device shows the picture in a window of its own.
-    const std::uint64_t handle = state.VideoMode ? host.showVideoWindow() : 0;
+    const std::uint64_t handle = state.videoMode ? host.showVideoWindow() : 0;
     if (handle != 0) {
-        channel.send(QStringLiteral("window ") + channel.MediaAlias + QStringLiteral(" handle ") +
+        channel.send(QStringLiteral("window ") + channel.deviceName + QStringLiteral(" handle ") +
                      QString::number(handle));
-        channel.send(QStringLiteral("put ") + channel.MediaAlias + QStringLiteral(" destination"));
+        channel.send(QStringLiteral("put ") + channel.deviceName + QStringLiteral(" destination"));
     }
 
-    channel.SeekMedia(0);
-    channel.PlayMedia();
+    channel.seek(0);
+    channel.play();
 
-    for (QString &slot : state.TagSlots)
-        slot.clear();
-    ReadId3v1Tail(readTail(path), state.TagSlots);
-    ReadRiffInfo(path, state.TagSlots);
+    state.tags = Tags{};
+    readId3v1Tail(readTail(path), state.tags);
+    readRiffInfo(path, state.tags);
     return true;
 }
 

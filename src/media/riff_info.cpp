@@ -1,8 +1,8 @@
-#include "riff_info.h"
+#include "media/riff_info.h"
 
 #include "media/bytes_to_text.h"
 #include "media/open_file_error.h"
-#include "platform/riff_file.h"
+#include "media/riff_file.h"
 
 #include <QByteArray>
 #include <array>
@@ -14,26 +14,26 @@ namespace {
 
 struct InfoRow {
     const char16_t *ckid;
-    int slot;
+    QString Tags::*field;
 };
 
 // The order of the searches matters: each starts where the previous one found its chunk, so a
 // sub-chunk stored before one of the rows above it is missed.
 constexpr std::array<InfoRow, 5> kInfoRows = {{
-    {u"INAM", 0}, // name (title)
-    {u"IART", 1}, // artist
-    {u"IPRD", 2}, // product (album)
-    {u"ICMT", 4}, // comment
-    {u"ICRD", 3}, // creation date (year)
+    {u"INAM", &Tags::title},   // name (title)
+    {u"IART", &Tags::artist},  // artist
+    {u"IPRD", &Tags::album},   // product (album)
+    {u"ICMT", &Tags::comment}, // comment
+    {u"ICRD", &Tags::year},    // creation date (year)
 }};
 
 // The results of the descent, read and ascent are not examined: a search that finds nothing
 // leaves the record with size 0 at the current position, so the text is empty and the
 // position stays put for the next search.
-QString ReadInfoChunk(RiffFile &file, const ChunkInfo &list, ChunkInfo &chunk) {
+QString readInfoChunk(RiffFile &file, const ChunkInfo &list, ChunkInfo &chunk) {
     file.descend(chunk, &list, RiffSearch::FindChunk);
 
-    // The size goes to BytesToText as a 16-bit count. It is checked before the buffer is
+    // The size goes to bytesToText as a 16-bit count. It is checked before the buffer is
     // made, so a wild size from the file never becomes a wild allocation.
     if (chunk.cksize > std::uint32_t(std::numeric_limits<std::int16_t>::max()))
         throw OpenFileError("INFO sub-chunk too large for a 16-bit count");
@@ -43,7 +43,7 @@ QString ReadInfoChunk(RiffFile &file, const ChunkInfo &list, ChunkInfo &chunk) {
     // pairs with it, never with the pad byte or whatever else follows in the file.
     QByteArray bytes(size + 1, '\0');
     file.read(bytes.data(), size);
-    const QString text = BytesToText(bytes, 0, size);
+    const QString text = bytesToText(bytes, 0, size);
 
     file.ascend(chunk);
     return text;
@@ -51,14 +51,14 @@ QString ReadInfoChunk(RiffFile &file, const ChunkInfo &list, ChunkInfo &chunk) {
 
 } // namespace
 
-void ReadRiffInfo(const QString &path, TagSlotArray &TagSlots) {
+void readRiffInfo(const QString &path, Tags &tags) {
     // Closed by its destructor on every road out, the overflow error included.
     RiffFile file;
     if (file.open(path))
-        ReadRiffInfo(file, TagSlots);
+        readRiffInfo(file, tags);
 }
 
-void ReadRiffInfo(RiffFile &file, TagSlotArray &TagSlots) {
+void readRiffInfo(RiffFile &file, Tags &tags) {
     ChunkInfo riff;
     riff.fccType = QStringLiteral("RMP3");
     if (!file.descend(riff, nullptr, RiffSearch::FindRiff))
@@ -73,7 +73,7 @@ void ReadRiffInfo(RiffFile &file, TagSlotArray &TagSlots) {
     ChunkInfo chunk;
     for (const InfoRow &row : kInfoRows) {
         chunk.ckid = QString::fromUtf16(row.ckid);
-        TagSlots[row.slot] = ReadInfoChunk(file, list, chunk);
+        tags.*row.field = readInfoChunk(file, list, chunk);
     }
     file.ascend(list);
 }

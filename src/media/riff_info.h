@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/tag_slots.h"
-#include "platform/riff_file.h"
+#include "media/riff_file.h"
+#include "media/tags.h"
 
 #include <QString>
 
@@ -11,10 +11,10 @@ namespace quillbox {
 // IPRD 2, ICMT 4, ICRD 3, found only in that order. Any other file changes nothing.
 // A sub-chunk too large for a 16-bit count throws OpenFileError (slots stored before keep
 // their new texts).
-void ReadRiffInfo(const QString &path, TagSlotArray &TagSlots);
+void readRiffInfo(const QString &path, Tags &tags);
 
 // The same on a RIFF file already open (from a path or from bytes), read from its current
 // position; the caller closes it.
-void ReadRiffInfo(RiffFile &file, TagSlotArray &TagSlots);
+void readRiffInfo(RiffFile &file, Tags &tags);
 
 } // namespace quillbox

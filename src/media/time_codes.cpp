@@ -1,6 +1,6 @@
-#include "time_codes.h"
+#include "media/time_codes.h"
 
-#include "platform/numbers.h"
+#include "text/numbers.h"
 
 namespace quillbox {
 
@@ -16,12 +16,12 @@ QString twoDigits(std::int64_t value) {
 
 } // namespace
 
-std::int32_t LyricTimeToMs(QStringView stamp) {
+std::int32_t lyricTimeToMs(QStringView stamp) {
     // Fields are whole numbers of at most two characters, so 32 bits cannot overflow here.
     return field(stamp, 0) * 60000 + field(stamp, 3) * 1000 + field(stamp, 6) * 10;
 }
 
-QString FormatTime(std::int32_t ms) {
+QString formatTime(std::int32_t ms) {
     // A device never reports a negative time; should one arrive, show the start rather than a
     // row of minus signs.
     const std::int64_t t = ms < 0 ? 0 : ms;

@@ -1,4 +1,5 @@
-#include "form1_fixture.h"
+#include "control_window/control_window_fixture.h"
+#include "platform/desktop/key_codes.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,10 +10,10 @@
 namespace quillbox::testing {
 namespace {
 
-TEST_F(Form1Test, EscThroughTheWindowUnloads) {
+TEST_F(ControlWindowTest, EscThroughTheWindowUnloads) {
     const QString path = writeFile("a.mp3", QByteArray(300, 'x'));
     playable(path, 245000);
-    Form1 &f = load(path);
+    ControlWindow &f = load(path);
     const int counter = pointer.counter;
     // Delivered to the native window, as a real key is: the key preview sees it there.
     QTest::keyClick(f.windowHandle(), Qt::Key_Escape);
@@ -21,119 +22,201 @@ TEST_F(Form1Test, EscThroughTheWindowUnloads) {
     EXPECT_EQ(lifetime.ends, 1);
 }
 
-TEST_F(Form1Test, ButtonsCloseAndMinimise) {
-    Form1 &f = load();
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
+TEST_F(ControlWindowTest, ButtonsCloseAndMinimise) {
+    ControlWindow &f = load();
+    QTest::mouseClick(f.minimiseButton, Qt::LeftButton);
     EXPECT_TRUE(f.windowState() & Qt::WindowMinimized);
     EXPECT_EQ(lifetime.ends, 0);
-    QTest::mouseClick(f.Command1, Qt::LeftButton);
+    QTest::mouseClick(f.closeButton, Qt::LeftButton);
     EXPECT_EQ(lifetime.ends, 1);
-    EXPECT_EQ(f.Command1->text(), "×");
-    EXPECT_EQ(f.Command2->text(), "_");
-    EXPECT_EQ(f.Command1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(f.closeButton->text(), "×");
+    EXPECT_EQ(f.minimiseButton->text(), "_");
+    EXPECT_EQ(f.closeButton->focusPolicy(), Qt::NoFocus);
 }
 
 struct KeyCase {
     const char *name;
-    int playState;
+    PlayState playState;
     int key, mask;
     QList<QByteArray> commands; // after the key, in order; status queries left out
-    int playStateAfter;
+    PlayState playStateAfter;
     bool timerAfter;
     bool countsAsInput;
 };
 
-class KeyTable : public Form1Test, public ::testing::WithParamInterface<KeyCase> {};
+class KeyTable : public ControlWindowTest, public ::testing::WithParamInterface<KeyCase> {};
 
 // Keys on a loaded file ("/m/a.mp3" through the command line: no device, so the commands name
-// none). IdleTicks starts at 5 so a reset shows.
+// none). idleTicks starts at 5 so a reset shows.
 TEST_P(KeyTable, ActsByRow) {
     const KeyCase &c = GetParam();
-    Form1 &f = load("/m/a.mp3");
+    ControlWindow &f = load("/m/a.mp3");
     times(4000, 245000);
-    state.PlayState = static_cast<std::uint8_t>(c.playState);
-    state.IdleTicks = 5;
+    state.playState = c.playState;
+    state.idleTicks = 5;
     const qsizetype before = service.commands.size();
 
-    f.formKeyDown(c.key, c.mask);
+    f.keyDown(c.key, c.mask);
 
     QList<QByteArray> sent;
     for (const QByteArray &command : commandsSince(before))
         if (!command.startsWith("status "))
             sent.append(command);
     EXPECT_EQ(sent, c.commands);
-    EXPECT_EQ(state.PlayState, c.playStateAfter);
-    EXPECT_EQ(f.Timer1->isActive(), c.timerAfter);
-    EXPECT_EQ(state.IdleTicks, c.countsAsInput ? 0 : 5);
+    EXPECT_EQ(state.playState, c.playStateAfter);
+    EXPECT_EQ(f.tickTimer->isActive(), c.timerAfter);
+    EXPECT_EQ(state.idleTicks, c.countsAsInput ? 0 : 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, KeyTable,
-    ::testing::Values(
-        KeyCase{"space_pauses", 1, 32, 0, {"pause "}, 2, false, true},
-        KeyCase{"shift_z_pauses", 1, 90, 1, {"pause "}, 2, false, true},
-        KeyCase{"space_resumes", 2, 32, 0, {"play "}, 1, true, true},
-        KeyCase{"space_with_nothing_loaded", 0, 32, 0, {}, 0, true, true},
-        KeyCase{"x_restarts", 2, 88, 0, {"seek  to 0", "play "}, 1, true, true},
-        KeyCase{"f2_stops", 1, 113, 0, {"seek  to 0", "pause "}, 2, false, true},
-        KeyCase{"c_stops", 1, 67, 2, {"seek  to 0", "pause "}, 2, false, true},
-        KeyCase{"shift_left_unclamped", 1, 37, 1, {"seek  to -6000", "play "}, 1, true, true},
-        KeyCase{"shift_right_while_paused_with_nothing_open",
-                2,
-                39,
-                1,
-                {"seek  to 14000", "play "},
-                2,
-                true,
-                true},
-        KeyCase{"left_without_shift", 1, 37, 0, {}, 1, true, false},
-        KeyCase{"shift_m_only_counts", 1, 77, 1, {}, 1, true, true},
-        KeyCase{"t_only_counts", 1, 84, 0, {}, 1, true, true},
-        KeyCase{"ctrl_alone_ignored", 1, 17, 2, {}, 1, true, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, KeyTable,
+                         ::testing::Values(KeyCase{"space_pauses",
+                                                   PlayState::Playing,
+                                                   Key::Space,
+                                                   Modifier::None,
+                                                   {"pause "},
+                                                   PlayState::Paused,
+                                                   false,
+                                                   true},
+                                           KeyCase{"shift_z_pauses",
+                                                   PlayState::Playing,
+                                                   Key::Z,
+                                                   Modifier::Shift,
+                                                   {"pause "},
+                                                   PlayState::Paused,
+                                                   false,
+                                                   true},
+                                           KeyCase{"space_resumes",
+                                                   PlayState::Paused,
+                                                   Key::Space,
+                                                   Modifier::None,
+                                                   {"play "},
+                                                   PlayState::Playing,
+                                                   true,
+                                                   true},
+                                           KeyCase{"space_with_nothing_loaded",
+                                                   PlayState::NoMedia,
+                                                   Key::Space,
+                                                   Modifier::None,
+                                                   {},
+                                                   PlayState::NoMedia,
+                                                   true,
+                                                   true},
+                                           KeyCase{"x_restarts",
+                                                   PlayState::Paused,
+                                                   Key::X,
+                                                   Modifier::None,
+                                                   {"seek  to 0", "play "},
+                                                   PlayState::Playing,
+                                                   true,
+                                                   true},
+                                           KeyCase{"f2_stops",
+                                                   PlayState::Playing,
+                                                   Key::F2,
+                                                   Modifier::None,
+                                                   {"seek  to 0", "pause "},
+                                                   PlayState::Paused,
+                                                   false,
+                                                   true},
+                                           KeyCase{"c_stops",
+                                                   PlayState::Playing,
+                                                   Key::C,
+                                                   Modifier::Control,
+                                                   {"seek  to 0", "pause "},
+                                                   PlayState::Paused,
+                                                   false,
+                                                   true},
+                                           KeyCase{"shift_left_unclamped",
+                                                   PlayState::Playing,
+                                                   Key::Left,
+                                                   Modifier::Shift,
+                                                   {"seek  to -6000", "play "},
+                                                   PlayState::Playing,
+                                                   true,
+                                                   true},
+                                           KeyCase{"shift_right_while_paused_with_nothing_open",
+                                                   PlayState::Paused,
+                                                   Key::Right,
+                                                   Modifier::Shift,
+                                                   {"seek  to 14000", "play "},
+                                                   PlayState::Paused,
+                                                   true,
+                                                   true},
+                                           KeyCase{"left_without_shift",
+                                                   PlayState::Playing,
+                                                   Key::Left,
+                                                   Modifier::None,
+                                                   {},
+                                                   PlayState::Playing,
+                                                   true,
+                                                   false},
+                                           KeyCase{"shift_m_only_counts",
+                                                   PlayState::Playing,
+                                                   Key::M,
+                                                   Modifier::Shift,
+                                                   {},
+                                                   PlayState::Playing,
+                                                   true,
+                                                   true},
+                                           KeyCase{"t_only_counts",
+                                                   PlayState::Playing,
+                                                   Key::T,
+                                                   Modifier::None,
+                                                   {},
+                                                   PlayState::Playing,
+                                                   true,
+                                                   true},
+                                           KeyCase{"ctrl_alone_ignored",
+                                                   PlayState::Playing,
+                                                   Key::Control,
+                                                   Modifier::Control,
+                                                   {},
+                                                   PlayState::Playing,
+                                                   true,
+                                                   false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A jump plays the device, so a paused player with a file open plays afterwards, timer and all;
 // the next Space then pauses.
-TEST_F(Form1Test, ShiftArrowWhilePausedLeavesThePlayerPlaying) {
+TEST_F(ControlWindowTest, ShiftArrowWhilePausedLeavesThePlayerPlaying) {
     const QString path = writeFile("a.mp3", QByteArray(300, 'x'));
     const QByteArray alias = '"' + path.toUtf8() + '"';
     playable(path, 245000);
-    Form1 &f = load(path);
-    for (int arrow : {39, 37}) {
-        f.formKeyDown(32, 0);
-        ASSERT_EQ(state.PlayState, 2);
-        ASSERT_FALSE(f.Timer1->isActive());
+    ControlWindow &f = load(path);
+    for (int arrow : {Key::Right, Key::Left}) {
+        f.keyDown(Key::Space, Modifier::None);
+        ASSERT_EQ(state.playState, PlayState::Paused);
+        ASSERT_FALSE(f.tickTimer->isActive());
         const qsizetype jump = service.commands.size();
-        f.formKeyDown(arrow, 1);
+        f.keyDown(arrow, Modifier::Shift);
         EXPECT_TRUE(service.commands.mid(jump).contains("play " + alias));
-        EXPECT_EQ(state.PlayState, 1) << arrow;
-        EXPECT_TRUE(f.Timer1->isActive()) << arrow;
+        EXPECT_EQ(state.playState, PlayState::Playing) << arrow;
+        EXPECT_TRUE(f.tickTimer->isActive()) << arrow;
     }
     const qsizetype before = service.commands.size();
-    f.formKeyDown(32, 0);
+    f.keyDown(Key::Space, Modifier::None);
     EXPECT_EQ(service.commands.mid(before).value(0), "pause " + alias);
-    EXPECT_EQ(state.PlayState, 2);
+    EXPECT_EQ(state.playState, PlayState::Paused);
 }
 
-TEST_F(Form1Test, MAndNMinimiseAndToggleTheLayout) {
-    Form1 &f = load();
-    f.formKeyDown(78, 0);
+TEST_F(ControlWindowTest, MAndNMinimiseAndToggleTheLayout) {
+    ControlWindow &f = load();
+    f.keyDown(Key::N, Modifier::None);
     EXPECT_FALSE(f.largeLayout());
-    f.formKeyDown(77, 2);
+    f.keyDown(Key::M, Modifier::Control);
     EXPECT_TRUE(f.windowState() & Qt::WindowMinimized);
 }
 
-TEST_F(Form1Test, RightClickOnTheTitleShowsTheMediaInformation) {
-    Form1 &f = load();
+TEST_F(ControlWindowTest, RightClickOnTheTitleShowsTheMediaInformation) {
+    ControlWindow &f = load();
     // With nothing loaded a right click opens a file like any other press.
-    QTest::mousePress(f.Label3, Qt::RightButton);
+    QTest::mousePress(f.titleLabel, Qt::RightButton);
     EXPECT_EQ(dialog.shown, 1);
     EXPECT_TRUE(messages.information.isEmpty());
 
-    state.PlayState = 1;
-    channel.MediaAlias = "\"/m/a.mp3\"";
-    state.TagSlots = {"T", "A", "", "1999", "C "};
-    QTest::mousePress(f.Label3, Qt::RightButton);
+    state.playState = PlayState::Playing;
+    channel.deviceName = "\"/m/a.mp3\"";
+    state.tags = {"T", "A", "", "1999", "C "};
+    QTest::mousePress(f.titleLabel, Qt::RightButton);
     ASSERT_EQ(messages.information.size(), 1);
     EXPECT_EQ(messages.information[0].first,
               "\"/m/a.mp3\"\r\nTitle:T\r\nArtist:A\r\nAlbum:\r\nYear:1999\r\nComments:C ");
@@ -141,33 +224,33 @@ TEST_F(Form1Test, RightClickOnTheTitleShowsTheMediaInformation) {
     EXPECT_EQ(dialog.shown, 1);
 }
 
-TEST_F(Form1Test, ClickOnTheSurfaceOpensAFileButNotOnTheThumb) {
-    Form1 &f = load();
-    QTest::mouseClick(f.Picture2, Qt::LeftButton);
+TEST_F(ControlWindowTest, ClickOnTheSurfaceOpensAFileButNotOnTheThumb) {
+    ControlWindow &f = load();
+    QTest::mouseClick(f.seekThumb, Qt::LeftButton);
     EXPECT_EQ(dialog.shown, 0);
     QTest::mouseClick(&f, Qt::LeftButton, {}, QPoint(2, f.height() - 2));
     EXPECT_EQ(dialog.shown, 1);
 }
 
-TEST_F(Form1Test, TrackPressGlidesTheThumbAndSeeksOnArrival) {
-    Form1 &f = load("/m/a.mp3");
+TEST_F(ControlWindowTest, TrackPressGlidesTheThumbAndSeeksOnArrival) {
+    ControlWindow &f = load("/m/a.mp3");
     times(0, 200000);
-    f.Timer1Tick();
-    const double W = f.twips().width(f.Picture1); // 4400
+    f.tick();
+    const double W = f.twips().width(f.seekTrack); // 4400
     const qsizetype before = service.commands.size();
 
     // The thumb rests at 195 (13 whole pixels), the press lands at 870 (58 pixels): 875 twips
     // to go in steps of 1 % of the track, 44 twips, and the thumb is within one step after 19.
-    QTest::mousePress(f.Picture1, Qt::LeftButton, {}, QPoint(58, 3));
+    QTest::mousePress(f.seekTrack, Qt::LeftButton, {}, QPoint(58, 3));
     EXPECT_TRUE(f.gliding());
-    EXPECT_EQ(state.IdleTicks, 0);
+    EXPECT_EQ(state.idleTicks, 0);
     int ticks = 0;
     while (f.gliding() && ticks < 100) {
-        f.Timer1Tick();
+        f.tick();
         ++ticks;
     }
     EXPECT_EQ(ticks, 19);
-    EXPECT_EQ(f.twips().left(f.Picture2), kept(870 + 200));
+    EXPECT_EQ(f.twips().left(f.seekThumb), kept(870 + 200));
     QList<QByteArray> sent;
     for (const QByteArray &command : commandsSince(before))
         if (!command.startsWith("status "))
@@ -177,9 +260,9 @@ TEST_F(Form1Test, TrackPressGlidesTheThumbAndSeeksOnArrival) {
     EXPECT_EQ(sent, (QList<QByteArray>{"seek  to " + QByteArray::number(target), "play "}));
 
     // Paused: a press and its release do nothing.
-    state.PlayState = 2;
+    state.playState = PlayState::Paused;
     const qsizetype paused = service.commands.size();
-    QTest::mouseClick(f.Picture1, Qt::LeftButton, {}, QPoint(10, 3));
+    QTest::mouseClick(f.seekTrack, Qt::LeftButton, {}, QPoint(10, 3));
     EXPECT_FALSE(f.gliding());
     EXPECT_EQ(service.commands.size(), paused);
 }
@@ -192,21 +275,21 @@ struct GlideCase {
     int ticksToArrive;
 };
 
-class SeekBarGlide : public Form1Test, public ::testing::WithParamInterface<GlideCase> {};
+class SeekBarGlide : public ControlWindowTest, public ::testing::WithParamInterface<GlideCase> {};
 
 TEST_P(SeekBarGlide, ArrivesInStepsOfOnePercentAndSeeksThere) {
     screen = ScreenMetrics{800 * 10.0, 600 * 10.0, 10.0, 10.0};
-    Form1 &f = load("/m/a.mp3");
+    ControlWindow &f = load("/m/a.mp3");
     times(0, 200000);
-    ASSERT_EQ(f.twips().width(f.Picture1), 4400);
-    f.picture1MouseDown(1, 0, GetParam().pressX, 0);
+    ASSERT_EQ(f.twips().width(f.seekTrack), 4400);
+    f.seekTrackMouseDown(MouseButton::Left, Modifier::None, GetParam().pressX, 0);
     int ticks = 0;
     while (f.gliding() && ticks < 200) {
-        f.Timer1Tick();
+        f.tick();
         ++ticks;
     }
     EXPECT_EQ(ticks, GetParam().ticksToArrive);
-    const double thumb = f.twips().left(f.Picture2);
+    const double thumb = f.twips().left(f.seekThumb);
     EXPECT_EQ(thumb, 200 + GetParam().pressX);
     const QByteArray seek =
         "seek  to " + QByteArray::number(std::nearbyint(200000 * ((thumb - 200) / 4400)));
@@ -219,17 +302,17 @@ INSTANTIATE_TEST_SUITE_P(Table, SeekBarGlide,
                                            GlideCase{"right_end_seeks_short_of_the_end", 4350, 98}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Form1Test, ShortClickOnTheTrackSeeksToTheThumbsPlace) {
+TEST_F(ControlWindowTest, ShortClickOnTheTrackSeeksToTheThumbsPlace) {
     screen = ScreenMetrics{800 * 10.0, 600 * 10.0, 10.0, 10.0};
-    Form1 &f = load("/m/a.mp3");
+    ControlWindow &f = load("/m/a.mp3");
     times(100000, 200000);
-    f.Timer1Tick();
-    const double thumb = f.twips().left(f.Picture2);
+    f.tick();
+    const double thumb = f.twips().left(f.seekThumb);
     const qsizetype before = service.commands.size();
-    f.picture1MouseDown(1, 0, 3000, 0);
-    f.picture1MouseUp(1, 0, 3000, 0);
+    f.seekTrackMouseDown(MouseButton::Left, Modifier::None, 3000, 0);
+    f.seekTrackMouseUp(MouseButton::Left, Modifier::None, 3000, 0);
     EXPECT_FALSE(f.gliding());
-    EXPECT_EQ(f.twips().left(f.Picture2), thumb) << "no step before the release";
+    EXPECT_EQ(f.twips().left(f.seekThumb), thumb) << "no step before the release";
     QList<QByteArray> sent;
     for (const QByteArray &command : commandsSince(before))
         if (!command.startsWith("status "))
@@ -237,16 +320,16 @@ TEST_F(Form1Test, ShortClickOnTheTrackSeeksToTheThumbsPlace) {
     EXPECT_EQ(sent, (QList<QByteArray>{"seek  to " + QByteArray::number(std::nearbyint(
                                                          200000 * ((thumb - 200) / 4400))),
                                        "play "}));
-    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_TRUE(f.tickTimer->isActive());
 }
 
-TEST_F(Form1Test, TrackPressWithNothingLoadedDoesNothing) {
-    Form1 &f = load();
-    f.picture1MouseDown(1, 0, 2000, 0);
-    f.picture1MouseUp(1, 0, 2000, 0);
+TEST_F(ControlWindowTest, TrackPressWithNothingLoadedDoesNothing) {
+    ControlWindow &f = load();
+    f.seekTrackMouseDown(MouseButton::Left, Modifier::None, 2000, 0);
+    f.seekTrackMouseUp(MouseButton::Left, Modifier::None, 2000, 0);
     EXPECT_FALSE(f.gliding());
     EXPECT_TRUE(service.commands.isEmpty());
-    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_FALSE(f.tickTimer->isActive());
 }
 
 } // namespace

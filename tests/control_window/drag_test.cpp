@@ -1,4 +1,4 @@
-#include "form1_fixture.h"
+#include "control_window/control_window_fixture.h"
 
 #include <QLabel>
 #include <QTest>
@@ -7,7 +7,7 @@
 namespace quillbox::testing {
 namespace {
 
-class WindowDrag : public Form1Test {
+class WindowDrag : public ControlWindowTest {
 protected:
     // Presses on the time strip at (10, 5) pixels — 150, 75 twips — and, from inside the drag
     // loop, moves the pointer to each of `path` in turn, then releases once the loop has read
@@ -20,7 +20,7 @@ protected:
                 readsAtLastMove_ = pointer.reads;
             });
         QTimer::singleShot(++step * 5 + holdMs, form.get(), [this] { releaseWhenSeen(); });
-        QTest::mousePress(form->Label1, Qt::LeftButton, {}, QPoint(10, 5));
+        QTest::mousePress(form->timeStrip, Qt::LeftButton, {}, QPoint(10, 5));
     }
 
 private:
@@ -30,36 +30,36 @@ private:
             return;
         }
         EXPECT_TRUE(form->dragging());
-        QTest::mouseRelease(form->Label1, Qt::LeftButton, {}, QPoint(10, 5));
+        QTest::mouseRelease(form->timeStrip, Qt::LeftButton, {}, QPoint(10, 5));
     }
 
     int readsAtLastMove_ = -1;
 };
 
 TEST_F(WindowDrag, FollowsThePointerUntilReleaseAndRemembersTheHome) {
-    Form1 &f = load();
+    ControlWindow &f = load();
     pointer.position = QPoint(410, 330);
     drag({QPoint(500, 300), QPoint(600, 350)});
     EXPECT_FALSE(f.dragging());
     EXPECT_EQ(f.twips().left(&f), 600 * 15 - 150);
     EXPECT_EQ(f.twips().top(&f), 350 * 15 - 75);
-    EXPECT_EQ(state.HomeLeft, 600 * 15 - 150);
-    EXPECT_EQ(state.HomeTop, 350 * 15 - 75);
+    EXPECT_EQ(state.homeLeft, 600 * 15 - 150);
+    EXPECT_EQ(state.homeTop, 350 * 15 - 75);
 }
 
 TEST_F(WindowDrag, DuringVideoMovesTheWindowButKeepsTheHome) {
-    Form1 &f = load();
-    state.VideoMode = true;
-    state.HomeLeft = 1234;
-    state.HomeTop = 567;
+    ControlWindow &f = load();
+    state.videoMode = true;
+    state.homeLeft = 1234;
+    state.homeTop = 567;
     drag({QPoint(100, 100)});
     EXPECT_EQ(f.twips().left(&f), 100 * 15 - 150);
-    EXPECT_EQ(state.HomeLeft, 1234);
-    EXPECT_EQ(state.HomeTop, 567);
+    EXPECT_EQ(state.homeLeft, 1234);
+    EXPECT_EQ(state.homeTop, 567);
 }
 
 TEST_F(WindowDrag, PressAndReleaseWithoutMovingLeavesTheWindowWhereItWas) {
-    Form1 &f = load();
+    ControlWindow &f = load();
     const double left = f.twips().left(&f);
     const double top = f.twips().top(&f);
     // The pointer stands exactly where the press point says it does.
@@ -67,8 +67,8 @@ TEST_F(WindowDrag, PressAndReleaseWithoutMovingLeavesTheWindowWhereItWas) {
     drag({});
     EXPECT_EQ(f.twips().left(&f), left);
     EXPECT_EQ(f.twips().top(&f), top);
-    EXPECT_EQ(state.HomeLeft, left);
-    EXPECT_EQ(state.HomeTop, top);
+    EXPECT_EQ(state.homeLeft, left);
+    EXPECT_EQ(state.homeTop, top);
 }
 
 // A button held still must not make the loop spin: it sleeps until an event comes. Spinning

@@ -1,4 +1,4 @@
-#include "form1_fixture.h"
+#include "control_window/control_window_fixture.h"
 
 #include "support/shared_fixtures.h"
 
@@ -46,24 +46,24 @@ QByteArray withId3Tail(QByteArray audio) {
     return audio + tail;
 }
 
-class InformationBox : public Form1Test {
+class InformationBox : public ControlWindowTest {
 protected:
     QtMessageBoxes realBoxes;
 
     // The control window with real message boxes, started on `path`.
-    Form1 &startOn(const QString &path) {
+    ControlWindow &startOn(const QString &path) {
         playable(path, 1000);
-        form = std::make_unique<Form1>(Form1Services{channel, state, pointer, dialog, realBoxes,
-                                                     lifetime, cell, screen, path});
+        form = std::make_unique<ControlWindow>(ControlWindowServices{
+            channel, state, pointer, dialog, realBoxes, lifetime, cell, screen, path});
         realBoxes.setParent(form.get());
         form->load();
         return *form;
     }
 
-    ShownBox rightClickTheTitle(Form1 &f) {
+    ShownBox rightClickTheTitle(ControlWindow &f) {
         ShownBox shown;
         closeBoxWhenShown(shown);
-        QTest::mousePress(f.Label3, Qt::RightButton);
+        QTest::mousePress(f.titleLabel, Qt::RightButton);
         EXPECT_TRUE(shown.closed) << "the box never came up";
         return shown;
     }
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(InformationBox, ShowsTheTailTagsUnderTheirLabels) {
     const QString path = writeFile("tagged.mp3", withId3Tail(QByteArray(500, 'a')));
-    Form1 &f = startOn(path);
+    ControlWindow &f = startOn(path);
     const ShownBox shown = rightClickTheTitle(f);
     EXPECT_EQ(shown.caption, "MediaInformaitons");
     EXPECT_EQ(shown.icon, QMessageBox::Information);

@@ -1,4 +1,4 @@
-#include "form1_fixture.h"
+#include "control_window/control_window_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -18,7 +18,7 @@ struct LayoutCase {
 
 // The cell fixed at 300 x 300 twips. Values are the twips each step asks for; the window keeps
 // whole pixels (15 twips), so the thumb asked at top 910 and width 50 sits at 915 and 45.
-// Command2's left is Command1's kept left (4455 and 3855) less the cell height plus 50.
+// minimiseButton's left is closeButton's kept left (4455 and 3855) less the cell height plus 50.
 const LayoutCase kLayouts[] = {
     {"large",
      true,
@@ -40,7 +40,7 @@ const LayoutCase kLayouts[] = {
      {3605, 10, 250, 250}},
 };
 
-class LayoutGeometry : public Form1Test, public ::testing::WithParamInterface<LayoutCase> {
+class LayoutGeometry : public ControlWindowTest, public ::testing::WithParamInterface<LayoutCase> {
 protected:
     void expectBox(const QWidget *widget, const Box &box, bool position, const char *what) {
         const TwipsGeometry &g = form->twips();
@@ -55,53 +55,53 @@ protected:
 
 TEST_P(LayoutGeometry, FollowsFromTheCell) {
     const LayoutCase &c = GetParam();
-    Form1 &f = load();
+    ControlWindow &f = load();
     if (!c.large)
         f.toggleLayout();
     ASSERT_EQ(f.largeLayout(), c.large);
     expectBox(&f, c.window, false, "window");
-    expectBox(f.Label1, c.label1, true, "Label1");
-    expectBox(f.Label3, c.label3, true, "Label3");
-    expectBox(f.Picture1, c.track, true, "Picture1");
-    expectBox(f.Picture2, c.thumb, true, "Picture2");
-    expectBox(f.Command1, c.close, true, "Command1");
-    expectBox(f.Command2, c.minimise, true, "Command2");
+    expectBox(f.timeStrip, c.label1, true, "timeStrip");
+    expectBox(f.titleLabel, c.label3, true, "titleLabel");
+    expectBox(f.seekTrack, c.track, true, "seekTrack");
+    expectBox(f.seekThumb, c.thumb, true, "seekThumb");
+    expectBox(f.closeButton, c.close, true, "closeButton");
+    expectBox(f.minimiseButton, c.minimise, true, "minimiseButton");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cell300, LayoutGeometry, ::testing::ValuesIn(kLayouts),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Form1Test, LayoutToggleKeepsThePlaceShowsAboutTextAndResetsTheThumb) {
-    Form1 &f = load();
+TEST_F(ControlWindowTest, LayoutToggleKeepsThePlaceShowsAboutTextAndResetsTheThumb) {
+    ControlWindow &f = load();
     const double left = f.twips().left(&f);
     const double top = f.twips().top(&f);
     f.toggleLayout();
     EXPECT_EQ(f.twips().left(&f), left);
     EXPECT_EQ(f.twips().top(&f), top);
-    EXPECT_EQ(f.Label1->text(), Form1::aboutText());
-    EXPECT_EQ(f.Label3->text(), Form1::aboutText());
+    EXPECT_EQ(f.timeStrip->text(), ControlWindow::aboutText());
+    EXPECT_EQ(f.titleLabel->text(), ControlWindow::aboutText());
 
     // While playing, a layout shows the title and parks the thumb at the track's left end.
     times(100000, 200000);
     dialog.choices = {dir.filePath("x.mp3")};
-    f.OpenFile();
-    f.Timer1Tick();
-    ASSERT_GT(f.twips().left(f.Picture2), 1000);
+    f.openFile();
+    f.tick();
+    ASSERT_GT(f.twips().left(f.seekThumb), 1000);
     f.toggleLayout();
-    EXPECT_EQ(f.Label3->text(), "x.mp3");
-    EXPECT_EQ(f.twips().left(f.Picture2), 195) << "200 kept as 13 whole pixels";
+    EXPECT_EQ(f.titleLabel->text(), "x.mp3");
+    EXPECT_EQ(f.twips().left(f.seekThumb), 195) << "200 kept as 13 whole pixels";
 }
 
 // The pointer lands on the track, at its middle, in both layouts for every cell of at least
 // 130 twips.
-class PointerOnTrack : public Form1Test, public ::testing::WithParamInterface<CellSize> {};
+class PointerOnTrack : public ControlWindowTest, public ::testing::WithParamInterface<CellSize> {};
 
 TEST_P(PointerOnTrack, InBothLayouts) {
     cell.size = GetParam();
-    Form1 &f = load();
+    ControlWindow &f = load();
     for (int layout = 0; layout < 2; ++layout) {
         const QPoint at = pointer.moves.last();
-        const QRect track(f.Picture1->mapToGlobal(QPoint(0, 0)), f.Picture1->size());
+        const QRect track(f.seekTrack->mapToGlobal(QPoint(0, 0)), f.seekTrack->size());
         EXPECT_TRUE(track.contains(at))
             << "layout " << layout << " point " << at.x() << "," << at.y() << " track " << track.x()
             << "," << track.y() << " " << track.width() << "x" << track.height();

@@ -1,4 +1,4 @@
-#include "form1_fixture.h"
+#include "control_window/control_window_fixture.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -7,7 +7,7 @@ namespace quillbox::testing {
 namespace {
 
 // Positions the service reports change over a test; lengths stay at 60 s.
-class Form1LyricsTest : public Form1Test {
+class ControlWindowLyricsTest : public ControlWindowTest {
 protected:
     int positionMs = 0;
 
@@ -26,58 +26,58 @@ protected:
     }
 
     // The song and its lyric file, opened through the dialog.
-    Form1 &openSongWithLyrics(const QByteArray &lyrics) {
+    ControlWindow &openSongWithLyrics(const QByteArray &lyrics) {
         const QString song = writeFile("song.mp3", QByteArray(400, 's'));
         writeFile("song.lrc", lyrics);
         dialog.choices = {song};
-        Form1 &f = load();
-        f.OpenFile();
+        ControlWindow &f = load();
+        f.openFile();
         return f;
     }
 };
 
-TEST_F(Form1LyricsTest, TickShowsEachLineWhenItsTimeComes) {
-    Form1 &f = openSongWithLyrics("[00:01.00]one\r\n[00:05.00]two\r\n[00:09.00]three\r\n");
-    EXPECT_EQ(f.Label3->text(), "song.mp3") << "the title stays until the first line's time";
+TEST_F(ControlWindowLyricsTest, TickShowsEachLineWhenItsTimeComes) {
+    ControlWindow &f = openSongWithLyrics("[00:01.00]one\r\n[00:05.00]two\r\n[00:09.00]three\r\n");
+    EXPECT_EQ(f.titleLabel->text(), "song.mp3") << "the title stays until the first line's time";
 
     positionMs = 500;
-    f.Timer1Tick();
-    EXPECT_EQ(f.Label3->text(), "song.mp3");
+    f.tick();
+    EXPECT_EQ(f.titleLabel->text(), "song.mp3");
     positionMs = 1000;
-    f.Timer1Tick();
-    EXPECT_EQ(f.Label3->text(), "one");
+    f.tick();
+    EXPECT_EQ(f.titleLabel->text(), "one");
     positionMs = 6000;
-    f.Timer1Tick();
-    EXPECT_EQ(f.Label3->text(), "two");
+    f.tick();
+    EXPECT_EQ(f.titleLabel->text(), "two");
     positionMs = 20000;
-    f.Timer1Tick();
-    EXPECT_EQ(f.Label3->text(), "three");
-    EXPECT_EQ(f.lyricTable().LyricIndex, 3);
+    f.tick();
+    EXPECT_EQ(f.titleLabel->text(), "three");
+    EXPECT_EQ(f.lyricTable().index, 3);
 }
 
-TEST_F(Form1LyricsTest, LayoutChangeFindsTheCurrentLineAgain) {
-    Form1 &f = openSongWithLyrics("[00:01.00]one\n[00:05.00]two\n[00:09.00]three\n");
+TEST_F(ControlWindowLyricsTest, LayoutChangeFindsTheCurrentLineAgain) {
+    ControlWindow &f = openSongWithLyrics("[00:01.00]one\n[00:05.00]two\n[00:09.00]three\n");
     positionMs = 6000;
     f.toggleLayout();
-    EXPECT_EQ(f.Label3->text(), "two");
-    EXPECT_EQ(f.lyricTable().LyricIndex, 1);
+    EXPECT_EQ(f.titleLabel->text(), "two");
+    EXPECT_EQ(f.lyricTable().index, 1);
 }
 
-TEST_F(Form1LyricsTest, WideLineSplitsOnlyInTheLargeLayout) {
+TEST_F(ControlWindowLyricsTest, WideLineSplitsOnlyInTheLargeLayout) {
     const QString wide = QStringLiteral("a rather long lyric line that cannot fit the label");
-    Form1 &f = openSongWithLyrics("[00:00.00]" + wide.toUtf8() + "\n[00:30.00]end\n");
+    ControlWindow &f = openSongWithLyrics("[00:00.00]" + wide.toUtf8() + "\n[00:30.00]end\n");
     positionMs = 0;
     f.toggleLayout(); // compact
     EXPECT_FALSE(f.largeLayout());
-    EXPECT_EQ(f.Label3->text(), wide);
+    EXPECT_EQ(f.titleLabel->text(), wide);
 
     f.toggleLayout(); // large again
     ASSERT_TRUE(f.largeLayout());
-    EXPECT_EQ(f.Label3->text(), "a rather long lyric \nline that cannot fit the label")
+    EXPECT_EQ(f.titleLabel->text(), "a rather long lyric \nline that cannot fit the label")
         << "split after the first blank beyond a third, CR LF drawn as one line break";
 }
 
-TEST_F(Form1LyricsTest, LongLyricFileStillLetsTheMediaPlay) {
+TEST_F(ControlWindowLyricsTest, LongLyricFileStillLetsTheMediaPlay) {
     QByteArray lyrics;
     for (int i = 0; i < 150; ++i)
         lyrics += QStringLiteral("[%1:%2.00]line %3\r\n")
@@ -85,15 +85,15 @@ TEST_F(Form1LyricsTest, LongLyricFileStillLetsTheMediaPlay) {
                       .arg(i % 60, 2, 10, QLatin1Char('0'))
                       .arg(i)
                       .toUtf8();
-    Form1 &f = openSongWithLyrics(lyrics);
+    ControlWindow &f = openSongWithLyrics(lyrics);
     const QByteArray alias = '"' + f.filePath().toUtf8() + '"';
     EXPECT_TRUE(service.commands.contains("play " + alias));
     EXPECT_EQ(service.commands.last(), "set " + alias + " volume 0");
-    EXPECT_EQ(f.lyricTable().LyricCount, 150);
+    EXPECT_EQ(f.lyricTable().count, 150);
 
     positionMs = 149500;
     f.toggleLayout();
-    EXPECT_EQ(f.Label3->text(), "line 149");
+    EXPECT_EQ(f.titleLabel->text(), "line 149");
 }
 
 } // namespace

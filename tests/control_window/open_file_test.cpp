@@ -1,4 +1,4 @@
-#include "form1_fixture.h"
+#include "control_window/control_window_fixture.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -6,14 +6,14 @@
 namespace quillbox::testing {
 namespace {
 
-TEST_F(Form1Test, OpenFileSendsTheOpeningSequenceAfterOneTickOfRejectedQueries) {
+TEST_F(ControlWindowTest, OpenFileSendsTheOpeningSequenceAfterOneTickOfRejectedQueries) {
     const QString path = writeFile("a.mp3", QByteArray(300, 'x'));
     const QByteArray alias = '"' + path.toUtf8() + '"';
     playable(path, 245000);
     dialog.choices = {path, path};
-    Form1 &f = load();
+    ControlWindow &f = load();
 
-    f.OpenFile();
+    f.openFile();
 
     QList<QByteArray> sent = service.commands;
     // The tick runs before anything is open: its queries name no device.
@@ -26,83 +26,83 @@ TEST_F(Form1Test, OpenFileSendsTheOpeningSequenceAfterOneTickOfRejectedQueries) 
         (QList<QByteArray>{"open " + alias, "status " + alias + " length",
                            "set " + alias + " time format milliseconds", "seek " + alias + " to 0",
                            "play " + alias, "set " + alias + " volume 0"}));
-    EXPECT_EQ(channel.MediaAlias, QString::fromUtf8(alias));
-    EXPECT_EQ(f.Label3->text(), "a.mp3");
-    EXPECT_EQ(state.PlayState, 1);
-    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_EQ(channel.deviceName, QString::fromUtf8(alias));
+    EXPECT_EQ(f.titleLabel->text(), "a.mp3");
+    EXPECT_EQ(state.playState, PlayState::Playing);
+    EXPECT_TRUE(f.tickTimer->isActive());
 
     // The next open closes the current device first.
     const qsizetype before = service.commands.size();
-    f.OpenFile();
+    f.openFile();
     EXPECT_EQ(service.commands.value(before), "close " + alias);
 }
 
-TEST_F(Form1Test, CancelledDialogLeavesThePlayingFileAlone) {
+TEST_F(ControlWindowTest, CancelledDialogLeavesThePlayingFileAlone) {
     const QString path = writeFile("a.mp3", QByteArray(300, 'x'));
     playable(path, 245000);
     dialog.choices = {path, std::nullopt};
-    Form1 &f = load();
-    f.OpenFile();
+    ControlWindow &f = load();
+    f.openFile();
     const qsizetype before = service.commands.size();
     const QString caption = f.windowTitle();
 
-    f.OpenFile();
+    f.openFile();
 
     EXPECT_EQ(dialog.shown, 2);
     EXPECT_EQ(service.commands.size(), before) << "nothing closed, reopened or queried";
     EXPECT_EQ(f.filePath(), path);
-    EXPECT_EQ(f.Label3->text(), "a.mp3");
+    EXPECT_EQ(f.titleLabel->text(), "a.mp3");
     EXPECT_EQ(f.windowTitle(), caption);
-    EXPECT_EQ(state.PlayState, 1);
-    EXPECT_TRUE(f.Timer1->isActive());
-    EXPECT_FALSE(channel.MediaAlias.isEmpty());
+    EXPECT_EQ(state.playState, PlayState::Playing);
+    EXPECT_TRUE(f.tickTimer->isActive());
+    EXPECT_FALSE(channel.deviceName.isEmpty());
 }
 
-TEST_F(Form1Test, CancelledDialogBeforeAnyChoiceKeepsTheIdleWindow) {
+TEST_F(ControlWindowTest, CancelledDialogBeforeAnyChoiceKeepsTheIdleWindow) {
     dialog.choices = {std::nullopt};
-    Form1 &f = load();
-    f.OpenFile();
-    EXPECT_EQ(state.PlayState, 0);
-    EXPECT_EQ(f.Label3->text(), Form1::aboutText());
-    EXPECT_FALSE(f.Timer1->isActive());
+    ControlWindow &f = load();
+    f.openFile();
+    EXPECT_EQ(state.playState, PlayState::NoMedia);
+    EXPECT_EQ(f.titleLabel->text(), ControlWindow::aboutText());
+    EXPECT_FALSE(f.tickTimer->isActive());
     EXPECT_TRUE(service.commands.isEmpty());
 }
 
-TEST_F(Form1Test, FileTheServiceCannotPlayShowsTheMessageAndPlaysNothing) {
+TEST_F(ControlWindowTest, FileTheServiceCannotPlayShowsTheMessageAndPlaysNothing) {
     const QString path = writeFile("notes.mp3", QByteArray(300, 't'));
     dialog.choices = {path};
-    Form1 &f = load();
-    f.OpenFile();
+    ControlWindow &f = load();
+    f.openFile();
     EXPECT_EQ(messages.plain, QStringList{"It's not MediaFile"});
-    EXPECT_TRUE(channel.MediaAlias.isEmpty());
+    EXPECT_TRUE(channel.deviceName.isEmpty());
     EXPECT_TRUE(service.commands.contains("close \"" + path.toUtf8() + '"'));
     EXPECT_FALSE(service.commands.contains("play \"" + path.toUtf8() + '"'));
-    EXPECT_EQ(state.PlayState, 1);
-    EXPECT_EQ(f.Label3->text(), "notes.mp3");
+    EXPECT_EQ(state.playState, PlayState::Playing);
+    EXPECT_EQ(f.titleLabel->text(), "notes.mp3");
 }
 
-TEST_F(Form1Test, MissingFileOpensNothingSilently) {
+TEST_F(ControlWindowTest, MissingFileOpensNothingSilently) {
     dialog.choices = {dir.filePath("gone.mp3")};
-    Form1 &f = load();
-    f.OpenFile();
+    ControlWindow &f = load();
+    f.openFile();
     EXPECT_TRUE(messages.plain.isEmpty());
     for (const QByteArray &command : service.commands)
         EXPECT_FALSE(command.startsWith("open")) << command.data();
-    EXPECT_EQ(f.Label3->text(), "gone.mp3");
-    EXPECT_EQ(state.PlayState, 1);
+    EXPECT_EQ(f.titleLabel->text(), "gone.mp3");
+    EXPECT_EQ(state.playState, PlayState::Playing);
 }
 
 // Playback has started when the tail cannot be read: the command's trap ends it there, so the
 // volume command never goes, and nothing crashes.
-TEST_F(Form1Test, FileShorterThanItsTagTailEndsTheCommandThroughItsTrap) {
+TEST_F(ControlWindowTest, FileShorterThanItsTagTailEndsTheCommandThroughItsTrap) {
     const QString path = writeFile("tiny.mp3", QByteArray(127, 'x'));
     const QByteArray alias = '"' + path.toUtf8() + '"';
     playable(path, 1000);
     dialog.choices = {path};
-    load().OpenFile();
+    load().openFile();
     EXPECT_EQ(service.commands.last(), "play " + alias);
-    EXPECT_EQ(state.PlayState, 1);
-    EXPECT_EQ(channel.MediaAlias, QString::fromUtf8(alias));
+    EXPECT_EQ(state.playState, PlayState::Playing);
+    EXPECT_EQ(channel.deviceName, QString::fromUtf8(alias));
 }
 
 struct VideoCase {
@@ -111,15 +111,15 @@ struct VideoCase {
     bool video;
 };
 
-class VideoDetection : public Form1Test, public ::testing::WithParamInterface<VideoCase> {};
+class VideoDetection : public ControlWindowTest, public ::testing::WithParamInterface<VideoCase> {};
 
-// The file's own extension decides, without regard to case; video runs without Timer1.
+// The file's own extension decides, without regard to case; video runs without tickTimer.
 TEST_P(VideoDetection, LooksAtTheFilesOwnExtension) {
     dialog.choices = {QString::fromUtf8(GetParam().path)};
-    Form1 &f = load();
-    f.OpenFile();
-    EXPECT_EQ(state.VideoMode, GetParam().video);
-    EXPECT_EQ(f.Timer1->isActive(), !GetParam().video);
+    ControlWindow &f = load();
+    f.openFile();
+    EXPECT_EQ(state.videoMode, GetParam().video);
+    EXPECT_EQ(f.tickTimer->isActive(), !GetParam().video);
 }
 
 INSTANTIATE_TEST_SUITE_P(

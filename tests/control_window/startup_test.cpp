@@ -1,4 +1,4 @@
-#include "form1_fixture.h"
+#include "control_window/control_window_fixture.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -6,26 +6,26 @@
 namespace quillbox::testing {
 namespace {
 
-TEST_F(Form1Test, StartWithoutCommandLineCentresShowsAboutTextAndParksThePointer) {
-    Form1 &f = load();
+TEST_F(ControlWindowTest, StartWithoutCommandLineCentresShowsAboutTextAndParksThePointer) {
+    ControlWindow &f = load();
 
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.windowTitle(), "Quillbox");
     // Screen 12000 x 9000 twips, large window 4800 x 1200.
     EXPECT_EQ(f.twips().left(&f), 3600);
     EXPECT_EQ(f.twips().top(&f), 3900);
-    EXPECT_EQ(state.HomeLeft, 3600);
-    EXPECT_EQ(state.HomeTop, 3900);
-    EXPECT_EQ(f.Label1->text(), Form1::aboutText());
-    EXPECT_EQ(f.Label3->text(), Form1::aboutText());
+    EXPECT_EQ(state.homeLeft, 3600);
+    EXPECT_EQ(state.homeTop, 3900);
+    EXPECT_EQ(f.timeStrip->text(), ControlWindow::aboutText());
+    EXPECT_EQ(f.titleLabel->text(), ControlWindow::aboutText());
     EXPECT_TRUE(f.aboutText().contains("Quillbox"));
-    EXPECT_EQ(state.PlayState, 0);
-    EXPECT_FALSE(f.Timer1->isActive());
-    EXPECT_EQ(f.Timer1->interval(), 70);
+    EXPECT_EQ(state.playState, PlayState::NoMedia);
+    EXPECT_FALSE(f.tickTimer->isActive());
+    EXPECT_EQ(f.tickTimer->interval(), 70);
     EXPECT_TRUE(service.commands.isEmpty());
     EXPECT_EQ(dialog.shown, 0);
     EXPECT_EQ(lifetime.ends, 0);
-    EXPECT_EQ(dialog.Filter, "All media Files|*.mid;*.rmi;*.smf;*.mp3;*.wmv;*.wma;*.au;*.avi;"
+    EXPECT_EQ(dialog.filter, "All media Files|*.mid;*.rmi;*.smf;*.mp3;*.wmv;*.wma;*.au;*.avi;"
                              "*.mpg;*.mpe;*.mpeg;*.wav;");
     // Last placement: x = (3600 + 4800 / 2) / 15, y = (3900 + 1200 / 5 * 4 + 4) / 15 = 324.27.
     ASSERT_FALSE(pointer.moves.isEmpty());
@@ -34,9 +34,9 @@ TEST_F(Form1Test, StartWithoutCommandLineCentresShowsAboutTextAndParksThePointer
     EXPECT_EQ(pointer.counter, 2);
 }
 
-TEST_F(Form1Test, SecondInstanceEndsAtOnceWithoutShowingOrOpening) {
+TEST_F(ControlWindowTest, SecondInstanceEndsAtOnceWithoutShowingOrOpening) {
     lifetime.previous = true;
-    Form1 &f = load("/music/song.mp3");
+    ControlWindow &f = load("/music/song.mp3");
     EXPECT_EQ(lifetime.ends, 1);
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(service.commands.isEmpty());
@@ -50,7 +50,8 @@ struct CommandLineCase {
     bool opens;
 };
 
-class CommandLineStart : public Form1Test, public ::testing::WithParamInterface<CommandLineCase> {};
+class CommandLineStart : public ControlWindowTest,
+                         public ::testing::WithParamInterface<CommandLineCase> {};
 
 TEST_P(CommandLineStart, TakesTheTextWholeAsThePath) {
     const CommandLineCase &c = GetParam();
@@ -58,14 +59,14 @@ TEST_P(CommandLineStart, TakesTheTextWholeAsThePath) {
     playable(song, 245000);
     const QString commandLine = c.commandLine.arg(dir.path());
 
-    Form1 &f = load(commandLine);
+    ControlWindow &f = load(commandLine);
 
     EXPECT_EQ(f.filePath(), commandLine);
-    EXPECT_EQ(f.Label3->text(), c.title);
-    EXPECT_EQ(state.PlayState, 1);
+    EXPECT_EQ(f.titleLabel->text(), c.title);
+    EXPECT_EQ(state.playState, PlayState::Playing);
     EXPECT_EQ(dialog.shown, 0);
     EXPECT_EQ(service.commands.contains(QByteArray("open \"") + song.toUtf8() + '"'), c.opens);
-    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_TRUE(f.tickTimer->isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,4 @@
-#include "form1_fixture.h"
+#include "control_window/control_window_fixture.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -6,30 +6,30 @@
 namespace quillbox::testing {
 namespace {
 
-TEST_F(Form1Test, TickWritesCaptionStripAndThumb) {
-    Form1 &f = load();
+TEST_F(ControlWindowTest, TickWritesCaptionStripAndThumb) {
+    ControlWindow &f = load();
     dialog.choices = {QStringLiteral("/m/a.mp3")};
-    f.OpenFile();
+    f.openFile();
     times(83450, 245000);
 
-    f.Timer1Tick();
+    f.tick();
 
     EXPECT_EQ(f.windowTitle(), "01:23:45/04:05:00 |/m/a.mp3");
-    EXPECT_EQ(f.Label1->text(), "  01:23:45/04:05:00");
+    EXPECT_EQ(f.timeStrip->text(), "  01:23:45/04:05:00");
     // 200 + 83450 / 245000 * (4400 - 45) = 1683.3, kept as 112 pixels.
-    EXPECT_EQ(f.twips().left(f.Picture2), 1680);
-    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_EQ(f.twips().left(f.seekThumb), 1680);
+    EXPECT_TRUE(f.tickTimer->isActive());
 }
 
-TEST_F(Form1Test, ThumbStaysWhilePaused) {
-    Form1 &f = load();
+TEST_F(ControlWindowTest, ThumbStaysWhilePaused) {
+    ControlWindow &f = load();
     dialog.choices = {QStringLiteral("/m/a.mp3")};
-    f.OpenFile();
-    state.PlayState = 2;
+    f.openFile();
+    state.playState = PlayState::Paused;
     times(83450, 245000);
-    f.Timer1Tick();
-    EXPECT_EQ(f.twips().left(f.Picture2), 195);
-    EXPECT_EQ(f.Label1->text(), "  01:23:45/04:05:00");
+    f.tick();
+    EXPECT_EQ(f.twips().left(f.seekThumb), 195);
+    EXPECT_EQ(f.timeStrip->text(), "  01:23:45/04:05:00");
 }
 
 struct EndCase {
@@ -40,23 +40,23 @@ struct EndCase {
     int interval;
 };
 
-class EndOfMedia : public Form1Test, public ::testing::WithParamInterface<EndCase> {};
+class EndOfMedia : public ControlWindowTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(EndOfMedia, StopsTheTimerOnlyWhenShownAndNormal) {
     const EndCase &c = GetParam();
-    Form1 &f = load();
+    ControlWindow &f = load();
     dialog.choices = {QStringLiteral("/m/a.mp3")};
-    f.OpenFile();
-    ASSERT_TRUE(f.Timer1->isActive());
+    f.openFile();
+    ASSERT_TRUE(f.tickTimer->isActive());
     if (c.minimised)
-        f.command2Click();
+        f.minimiseButtonClick();
     times(c.position, c.length);
 
-    f.Timer1Tick();
+    f.tick();
 
-    EXPECT_EQ(f.Timer1->isActive(), !c.stops);
-    EXPECT_EQ(f.Timer1->interval(), c.interval);
-    EXPECT_EQ(state.PlayState, 1);
+    EXPECT_EQ(f.tickTimer->isActive(), !c.stops);
+    EXPECT_EQ(f.tickTimer->interval(), c.interval);
+    EXPECT_EQ(state.playState, PlayState::Playing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,43 +68,43 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"playing_minimised", 1000, 245000, true, false, 500}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Form1Test, IntervalSlowsWhileMinimisedAndComesBackWhenRestored) {
-    Form1 &f = load();
+TEST_F(ControlWindowTest, IntervalSlowsWhileMinimisedAndComesBackWhenRestored) {
+    ControlWindow &f = load();
     dialog.choices = {QStringLiteral("/m/a.mp3")};
-    f.OpenFile();
+    f.openFile();
     times(1000, 245000);
-    f.command2Click();
-    f.Timer1Tick();
-    EXPECT_EQ(f.Timer1->interval(), 500);
-    EXPECT_TRUE(f.Timer1->isActive());
+    f.minimiseButtonClick();
+    f.tick();
+    EXPECT_EQ(f.tickTimer->interval(), 500);
+    EXPECT_TRUE(f.tickTimer->isActive());
     f.setWindowState(Qt::WindowNoState);
-    f.Timer1Tick();
-    EXPECT_EQ(f.Timer1->interval(), 70);
+    f.tick();
+    EXPECT_EQ(f.tickTimer->interval(), 70);
 }
 
-TEST_F(Form1Test, VideoKeepsItsIntervalAndHidesTheWindowAfterSixtyIdleTicks) {
-    Form1 &f = load();
+TEST_F(ControlWindowTest, VideoKeepsItsIntervalAndHidesTheWindowAfterSixtyIdleTicks) {
+    ControlWindow &f = load();
     dialog.choices = {QStringLiteral("/v/clip.avi")};
-    f.OpenFile();
-    ASSERT_TRUE(state.VideoMode);
+    f.openFile();
+    ASSERT_TRUE(state.videoMode);
     times(1000, 245000);
-    f.command2Click();
-    f.Timer1Tick();
-    EXPECT_EQ(f.Timer1->interval(), 70);
+    f.minimiseButtonClick();
+    f.tick();
+    EXPECT_EQ(f.tickTimer->interval(), 70);
 
     f.setWindowState(Qt::WindowNoState);
-    f.Timer1->start();
-    state.IdleTicks = 0;
+    f.tickTimer->start();
+    state.idleTicks = 0;
     const int counter = pointer.counter;
     for (int i = 0; i < 59; ++i)
-        f.Timer1Tick();
+        f.tick();
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(state.IdleTicks, 59);
-    f.Timer1Tick();
+    EXPECT_EQ(state.idleTicks, 59);
+    f.tick();
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(state.IdleTicks, 0);
+    EXPECT_EQ(state.idleTicks, 0);
     EXPECT_EQ(pointer.counter, counter - 1);
-    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_FALSE(f.tickTimer->isActive());
 }
 
 } // namespace

@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QByteArray tail(quillbox::kId3v1TailSize, '\0');
     const std::size_t kept = std::min<std::size_t>(size, quillbox::kId3v1TailSize);
     std::memcpy(tail.data() + tail.size() - kept, chars + size - kept, kept);
-    quillbox::TagSlotArray tags;
-    quillbox::ReadId3v1Tail(tail, tags);
+    quillbox::Tags tags;
+    quillbox::readId3v1Tail(tail, tags);
     // A character takes at least one byte of its field.
     constexpr int kFieldSizes[5] = {30, 30, 30, 4, 30};
     for (int i = 0; i < 5; ++i)
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::memcpy(&count, chars + 2, 2);
         const QByteArray rest(chars + 4, qsizetype(size - 4));
         try {
-            const QString text = quillbox::BytesToText(rest, start, count);
+            const QString text = quillbox::bytesToText(rest, start, count);
             check(text.size() <= std::max<int>(0, count));
         } catch (const quillbox::OpenFileError &) {
             check(int(start) + int(count) > 32767);

@@ -2,8 +2,8 @@
 // INFO reader on the same bytes written to a file, the road opening a file takes.
 
 #include "media/open_file_error.h"
+#include "media/riff_file.h"
 #include "media/riff_info.h"
-#include "platform/riff_file.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -79,7 +79,7 @@ QString scratchPath() {
 
 // The INFO reader's result: the slots, and whether it ended with the overflow error.
 struct InfoResult {
-    quillbox::TagSlotArray tags;
+    quillbox::Tags tags;
     bool overflow = false;
     bool operator==(const InfoResult &) const = default;
 };
@@ -87,7 +87,7 @@ struct InfoResult {
 template <typename Source> InfoResult readInfo(Source &&source) {
     InfoResult result;
     try {
-        quillbox::ReadRiffInfo(source, result.tags);
+        quillbox::readRiffInfo(source, result.tags);
     } catch (const quillbox::OpenFileError &) {
         result.overflow = true; // a sub-chunk too large for a 16-bit count
     }

@@ -78,12 +78,12 @@ TEST_P(FfmpegPeer, AgreesOnEveryTimeAndText) {
 
     LyricTable table;
     const QString media = c.lyricFile.left(c.lyricFile.lastIndexOf(u'.')) + ".mp3";
-    LoadLyricFile(media, table);
+    loadLyricFile(media, table);
     Cues ours;
-    for (std::int32_t i = 0; i < table.LyricCount; ++i) {
-        const LyricLine &l = table.Lyrics[std::size_t(i)];
-        if (!l.Text.startsWith(u' '))
-            ours.emplace_back(l.Time, l.Text);
+    for (std::int32_t i = 0; i < table.count; ++i) {
+        const LyricLine &l = table.lines[std::size_t(i)];
+        if (!l.text.startsWith(u' '))
+            ours.emplace_back(l.time, l.text);
     }
     std::stable_sort(ours.begin(), ours.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });

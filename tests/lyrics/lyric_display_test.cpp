@@ -13,7 +13,7 @@
 namespace quillbox {
 namespace {
 
-// Label3 with a font in which every character is 100 wide.
+// titleLabel with a font in which every character is 100 wide.
 class RecordingLabel : public LyricLabel {
 public:
     std::vector<QString> shown;
@@ -31,7 +31,7 @@ public:
 class LyricDisplay : public ::testing::Test {
 protected:
     LyricDisplay() {
-        channel.MediaAlias = QStringLiteral("\"/m/song.mp3\"");
+        channel.deviceName = QStringLiteral("\"/m/song.mp3\"");
         service.responder = [this](const QByteArray &command, QByteArray &reply) {
             if (command != "status \"/m/song.mp3\" position")
                 return false;
@@ -42,18 +42,18 @@ protected:
 
     void setLines(const std::vector<LyricLine> &lines) {
         for (std::size_t i = 0; i < lines.size(); ++i)
-            table.Lyrics[i] = lines[i];
-        table.LyricCount = std::int32_t(lines.size());
+            table.lines[i] = lines[i];
+        table.count = std::int32_t(lines.size());
     }
 
     qsizetype positionQueries() const { return service.commands.size(); }
 
-    void sync() { SyncLyrics(table, query, label); }
-    void advance() { AdvanceLyrics(table, query, label); }
+    void sync() { syncLyrics(table, query, label); }
+    void advance() { advanceLyrics(table, query, label); }
 
     testing::FakeMediaService service;
     MediaChannel channel{service};
-    PositionQuery query = [this] { return channel.MediaPosition(); };
+    PositionQuery query = [this] { return channel.position(); };
     std::int32_t position = 0;
     LyricTable table;
     RecordingLabel label;
@@ -64,19 +64,19 @@ TEST_F(LyricDisplay, SyncThenTicksShowTheCurrentLineAgainAndMoveOn) {
     position = 6000;
     sync();
     EXPECT_EQ(label.shown, std::vector<QString>{"two"});
-    EXPECT_EQ(table.LyricIndex, 1);
+    EXPECT_EQ(table.index, 1);
     EXPECT_EQ(positionQueries(), 2); // lines 1 and 2 examined
 
     advance();
     EXPECT_EQ(label.shown, (std::vector<QString>{"two", "two"}));
-    EXPECT_EQ(table.LyricIndex, 2);
+    EXPECT_EQ(table.index, 2);
 
     advance(); // 6000 < 9000: nothing
     EXPECT_EQ(label.shown.size(), 2u);
     position = 9000;
     advance();
     EXPECT_EQ(label.shown.back(), "three");
-    EXPECT_EQ(table.LyricIndex, 3);
+    EXPECT_EQ(table.index, 3);
 
     position = 20000;
     advance(); // every line shown: the label keeps the last one
@@ -99,7 +99,7 @@ TEST_P(LyricSync, ShowsTheLineBeforeTheFirstOneNotYetPast) {
     position = GetParam().position;
     sync();
     EXPECT_EQ(label.shown, std::vector<QString>{GetParam().shown});
-    EXPECT_EQ(table.LyricIndex, GetParam().index);
+    EXPECT_EQ(table.index, GetParam().index);
     EXPECT_EQ(positionQueries(), GetParam().queries);
 }
 
@@ -115,27 +115,27 @@ TEST_F(LyricDisplay, SyncWithoutLinesAsksNothingAndShowsNothing) {
     sync();
     EXPECT_TRUE(label.shown.empty());
     EXPECT_EQ(positionQueries(), 0);
-    EXPECT_EQ(table.LyricIndex, 0);
+    EXPECT_EQ(table.index, 0);
 }
 
 TEST_F(LyricDisplay, SyncAndAdvanceStayInsideAnExactlyFullTable) {
-    // Count equal to the table's size: the entry at LyricCount does not exist and must not be
+    // Count equal to the table's size: the entry at count does not exist and must not be
     // read. A table shrunk to its lines makes any such read an out-of-range access.
-    table.Lyrics = std::vector<LyricLine>{{1000, "one"}, {2000, "two"}};
-    table.LyricCount = 2;
+    table.lines = std::vector<LyricLine>{{1000, "one"}, {2000, "two"}};
+    table.count = 2;
     position = 5000;
     sync();
     EXPECT_EQ(label.shown.back(), "two");
     advance();
     advance();
-    EXPECT_EQ(table.LyricIndex, 2);
+    EXPECT_EQ(table.index, 2);
     EXPECT_EQ(label.shown, (std::vector<QString>{"two", "two"}));
 }
 
 TEST_F(LyricDisplay, LinesLeftBehindByAnEarlierFileAreNeverShown) {
     setLines({{0, "old a"}, {0, "old b"}, {0, "old c"}});
-    table.LyricCount = 1;
-    table.Lyrics[0] = {1000, "new"};
+    table.count = 1;
+    table.lines[0] = {1000, "new"};
     position = 50000;
     advance();
     advance();
@@ -168,7 +168,7 @@ TEST_P(DisplayTextOfLine, SplitsOnlyWideLinesInTheLargeLayout) {
     RecordingLabel label;
     label.large = GetParam().large;
     label.width = GetParam().labelWidth;
-    EXPECT_EQ(LyricDisplayText(GetParam().text, label), GetParam().shown);
+    EXPECT_EQ(lyricDisplayText(GetParam().text, label), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, DisplayTextOfLine,

@@ -20,8 +20,8 @@ using Lines = std::vector<std::pair<std::int32_t, QString>>;
 
 Lines loadedLines(const LyricTable &table) {
     Lines lines;
-    for (std::int32_t i = 0; i < table.LyricCount; ++i)
-        lines.emplace_back(table.Lyrics[std::size_t(i)].Time, table.Lyrics[std::size_t(i)].Text);
+    for (std::int32_t i = 0; i < table.count; ++i)
+        lines.emplace_back(table.lines[std::size_t(i)].time, table.lines[std::size_t(i)].text);
     return lines;
 }
 
@@ -104,7 +104,7 @@ TEST_P(LyricReader, LoadsTheTimedItemsInFileOrder) {
     LyricFolder folder;
     folder.write("song.lrc", GetParam().bytes);
     LyricTable table;
-    LoadLyricFile(folder.path("song.mp3"), table);
+    loadLyricFile(folder.path("song.mp3"), table);
     EXPECT_EQ(loadedLines(table), GetParam().expected);
 }
 
@@ -169,7 +169,7 @@ TEST(LyricEncodings, CP932AndUTF8WithAndWithoutMarkGiveTheSameLines) {
     };
     for (const char *name : {"japanese_cp932", "japanese_utf8", "japanese_utf8_bom"}) {
         LyricTable table;
-        LoadLyricFile(fixture(name) + QStringLiteral(".mp3"), table);
+        loadLyricFile(fixture(name) + QStringLiteral(".mp3"), table);
         EXPECT_EQ(loadedLines(table), expected) << name;
     }
 }
@@ -180,7 +180,7 @@ TEST(LyricEncodings, OneInvalidByteMakesTheWholeFileCP932) {
     LyricFolder folder;
     folder.write("song.lrc", "[00:01.00]\xC3\xA9\n[00:02.00]\x82\xA0\n");
     LyricTable table;
-    LoadLyricFile(folder.path("song.mp3"), table);
+    loadLyricFile(folder.path("song.mp3"), table);
     EXPECT_EQ(loadedLines(table),
               (Lines{{1000, QString::fromUtf8("ﾃｩ")}, {2000, QString::fromUtf8("あ")}}));
 }
@@ -206,12 +206,12 @@ TEST_P(LyricTableSize, EveryTimedLineLoads) {
     LyricFolder folder;
     folder.write("song.lrc", numberedLines(count, "line"));
     LyricTable table;
-    ASSERT_NO_THROW(LoadLyricFile(folder.path("song.mp3"), table));
-    ASSERT_EQ(table.LyricCount, count);
-    EXPECT_GE(table.Lyrics.size(), std::size_t(std::max(count, 101)));
+    ASSERT_NO_THROW(loadLyricFile(folder.path("song.mp3"), table));
+    ASSERT_EQ(table.count, count);
+    EXPECT_GE(table.lines.size(), std::size_t(std::max(count, 101)));
     for (int i : {0, count / 2, count - 1}) {
-        EXPECT_EQ(table.Lyrics[std::size_t(i)].Time, i * 1000) << i;
-        EXPECT_EQ(table.Lyrics[std::size_t(i)].Text, QStringLiteral("line %1").arg(i)) << i;
+        EXPECT_EQ(table.lines[std::size_t(i)].time, i * 1000) << i;
+        EXPECT_EQ(table.lines[std::size_t(i)].text, QStringLiteral("line %1").arg(i)) << i;
     }
 }
 
@@ -223,16 +223,16 @@ TEST(LyricTable, AShorterFileLeavesTheOlderLinesBehindItsCount) {
         folder.write("long.lrc", numberedLines(first, "old"));
         folder.write("short.lrc", numberedLines(3, "new"));
         LyricTable table;
-        LoadLyricFile(folder.path("long.mp3"), table);
+        loadLyricFile(folder.path("long.mp3"), table);
         // What the open-file command does before each load.
-        table.LyricCount = 0;
-        table.LyricIndex = 0;
-        LoadLyricFile(folder.path("short.mp3"), table);
+        table.count = 0;
+        table.index = 0;
+        loadLyricFile(folder.path("short.mp3"), table);
 
-        EXPECT_EQ(table.LyricCount, 3);
-        EXPECT_EQ(table.Lyrics[2].Text, "new 2");
-        EXPECT_EQ(table.Lyrics[3].Text, "old 3");
-        EXPECT_EQ(table.Lyrics[std::size_t(first - 1)].Text,
+        EXPECT_EQ(table.count, 3);
+        EXPECT_EQ(table.lines[2].text, "new 2");
+        EXPECT_EQ(table.lines[3].text, "old 3");
+        EXPECT_EQ(table.lines[std::size_t(first - 1)].text,
                   QStringLiteral("old %1").arg(first - 1));
     }
 }
@@ -240,11 +240,11 @@ TEST(LyricTable, AShorterFileLeavesTheOlderLinesBehindItsCount) {
 TEST(LyricTable, NoLyricFileLeavesTheTableAlone) {
     LyricFolder folder;
     LyricTable table;
-    table.Lyrics[0] = {42, "stale"};
-    LoadLyricFile(folder.path("song.mp3"), table);
-    EXPECT_EQ(table.LyricCount, 0);
-    EXPECT_EQ(table.Lyrics.size(), LyricTable::kInitialEntries);
-    EXPECT_EQ(table.Lyrics[0].Text, "stale");
+    table.lines[0] = {42, "stale"};
+    loadLyricFile(folder.path("song.mp3"), table);
+    EXPECT_EQ(table.count, 0);
+    EXPECT_EQ(table.lines.size(), LyricTable::kInitialEntries);
+    EXPECT_EQ(table.lines[0].text, "stale");
 }
 
 // --- failures -----------------------------------------------------------------------------
@@ -254,8 +254,8 @@ TEST(LyricFileFailure, AFileThatCannotBeReadEndsTheOpenFileCommand) {
     LyricFolder folder;
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder.path("song.lrc")));
     LyricTable table;
-    EXPECT_THROW(LoadLyricFile(folder.path("song.mp3"), table), OpenFileError);
-    EXPECT_EQ(table.LyricCount, 0);
+    EXPECT_THROW(loadLyricFile(folder.path("song.mp3"), table), OpenFileError);
+    EXPECT_EQ(table.count, 0);
 }
 
 TEST(LyricFileFailure, AFileWithoutReadPermissionEndsTheOpenFileCommand) {
@@ -265,7 +265,7 @@ TEST(LyricFileFailure, AFileWithoutReadPermissionEndsTheOpenFileCommand) {
     const QString lrc = folder.write("song.lrc", "[00:01.00]a\n");
     ASSERT_TRUE(QFile::setPermissions(lrc, QFileDevice::WriteOwner));
     LyricTable table;
-    EXPECT_THROW(LoadLyricFile(folder.path("song.mp3"), table), OpenFileError);
+    EXPECT_THROW(loadLyricFile(folder.path("song.mp3"), table), OpenFileError);
 }
 
 TEST(LyricFileFailure, AnOversizedFileIsIgnoredAndTheMediaStillOpens) {
@@ -276,8 +276,8 @@ TEST(LyricFileFailure, AnOversizedFileIsIgnoredAndTheMediaStillOpens) {
     ASSERT_TRUE(file.resize(kMaxLyricFileBytes + 1)); // sparse: costs no disk
     file.close();
     LyricTable table;
-    EXPECT_NO_THROW(LoadLyricFile(folder.path("song.mp3"), table));
-    EXPECT_EQ(table.LyricCount, 0);
+    EXPECT_NO_THROW(loadLyricFile(folder.path("song.mp3"), table));
+    EXPECT_EQ(table.count, 0);
 }
 
 } // namespace

@@ -16,16 +16,16 @@ protected:
 };
 
 TEST_F(MediaChannelTest, SendsTheExactCommandTexts) {
-    channel.MediaAlias = QStringLiteral("\"/m/a b.mp3\"");
-    channel.PlayMedia();
-    channel.PauseMedia();
-    channel.SeekMedia(-4000);
-    channel.SeekMedia(123456);
-    channel.SetMediaVolume(0);
-    channel.MediaLength();
-    channel.MediaPosition();
-    channel.CloseMedia();
-    channel.CloseMedia();
+    channel.deviceName = QStringLiteral("\"/m/a b.mp3\"");
+    channel.play();
+    channel.pause();
+    channel.seek(-4000);
+    channel.seek(123456);
+    channel.setVolume(0);
+    channel.length();
+    channel.position();
+    channel.close();
+    channel.close();
     EXPECT_EQ(service.commands, (QList<QByteArray>{
                                     "play \"/m/a b.mp3\"",
                                     "pause \"/m/a b.mp3\"",
@@ -36,38 +36,38 @@ TEST_F(MediaChannelTest, SendsTheExactCommandTexts) {
                                     "status \"/m/a b.mp3\" position",
                                     "close \"/m/a b.mp3\"",
                                 }));
-    EXPECT_TRUE(channel.MediaAlias.isEmpty());
+    EXPECT_TRUE(channel.deviceName.isEmpty());
 }
 
 TEST_F(MediaChannelTest, PathsReachTheServiceInTheFileSystemEncoding) {
-    channel.MediaAlias = QStringLiteral("\"/m/") + QString::fromUtf8("日本 ♫.mp3") + "\"";
-    channel.PlayMedia();
+    channel.deviceName = QStringLiteral("\"/m/") + QString::fromUtf8("日本 ♫.mp3") + "\"";
+    channel.play();
     EXPECT_EQ(service.commands.value(0), QByteArray("play \"/m/日本 ♫.mp3\""));
 }
 
 TEST_F(MediaChannelTest, ReadsTheNumberAtTheStartOfTheReply) {
-    channel.MediaAlias = QStringLiteral("\"/a.mp3\"");
+    channel.deviceName = QStringLiteral("\"/a.mp3\"");
     service.replies["status \"/a.mp3\" length"] = QByteArray("12345\0    ", 10);
-    EXPECT_EQ(channel.MediaLength(), 12345);
+    EXPECT_EQ(channel.length(), 12345);
     EXPECT_EQ(channel.reply(), QStringLiteral("12345"));
-    EXPECT_EQ(channel.ReplyBuffer.size(), MediaChannel::kReplyLength);
+    EXPECT_EQ(channel.replyArea.size(), MediaChannel::kReplyLength);
 }
 
 TEST_F(MediaChannelTest, QueriesWhileClosedReadZero) {
     service.replies["status \"/a.mp3\" length"] = "245000";
-    channel.MediaAlias = QStringLiteral("\"/a.mp3\"");
-    EXPECT_EQ(channel.MediaLength(), 245000);
-    channel.CloseMedia();
-    EXPECT_EQ(channel.MediaLength(), 0);
-    EXPECT_EQ(channel.MediaPosition(), 0);
+    channel.deviceName = QStringLiteral("\"/a.mp3\"");
+    EXPECT_EQ(channel.length(), 245000);
+    channel.close();
+    EXPECT_EQ(channel.length(), 0);
+    EXPECT_EQ(channel.position(), 0);
     EXPECT_EQ(service.commands.last(), QByteArray("status  position"));
 }
 
 TEST_F(MediaChannelTest, ReplyAreaStartsAsNulsAndKeepsItsLength) {
-    EXPECT_EQ(channel.ReplyBuffer, QString(MediaChannel::kReplyLength, QChar(0)));
+    EXPECT_EQ(channel.replyArea, QString(MediaChannel::kReplyLength, QChar(0)));
     service.replies["status  length"] = QByteArray(400, '7');
-    channel.MediaLength();
-    EXPECT_EQ(channel.ReplyBuffer.size(), MediaChannel::kReplyLength);
+    channel.length();
+    EXPECT_EQ(channel.replyArea.size(), MediaChannel::kReplyLength);
     EXPECT_EQ(channel.reply(), QString(MediaChannel::kReplyLength - 1, QLatin1Char('7')));
 }
 

@@ -53,16 +53,16 @@ protected:
 TEST_F(OpenMediaTest, PlaysFromTheStartAndReadsTheTail) {
     const QString path = makeFile("song.mp3", QByteArray(1000, 'x') + id3Tail("Title"));
     reportLength(path, "245000");
-    state.TagSlots = {"old", "old", "old", "old", "old"};
+    state.tags = {"old", "old", "old", "old", "old"};
 
-    EXPECT_TRUE(OpenMedia(path, channel, state, host));
+    EXPECT_TRUE(openMedia(path, channel, state, host));
 
     const QByteArray a = QFile::encodeName('"' + path + '"');
     EXPECT_EQ(service.commands, (QList<QByteArray>{"open " + a, "status " + a + " length",
                                                    "set " + a + " time format milliseconds",
                                                    "seek " + a + " to 0", "play " + a}));
-    EXPECT_EQ(channel.MediaAlias, '"' + path + '"');
-    EXPECT_EQ(state.TagSlots, (TagSlotArray{"Title", "", "", "", ""}));
+    EXPECT_EQ(channel.deviceName, '"' + path + '"');
+    EXPECT_EQ(state.tags, (Tags{"Title", "", "", "", ""}));
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_EQ(host.videoWindowsShown, 0);
 }
@@ -73,11 +73,11 @@ TEST_F(OpenMediaTest, RefusesWhatIsNotAnOrdinaryFileSilently) {
     reportLength(hidden, "1000");
     for (const QString &path : {QString(), dir.filePath("missing.mp3"), dir.filePath("folder.mp3"),
                                 hidden, dir.filePath("*.mp3")}) {
-        EXPECT_FALSE(OpenMedia(path, channel, state, host)) << path.toStdString();
+        EXPECT_FALSE(openMedia(path, channel, state, host)) << path.toStdString();
     }
     EXPECT_TRUE(service.commands.isEmpty());
     EXPECT_TRUE(host.messages.isEmpty());
-    EXPECT_TRUE(channel.MediaAlias.isEmpty());
+    EXPECT_TRUE(channel.deviceName.isEmpty());
 }
 
 TEST_F(OpenMediaTest, NoPositiveLengthShowsTheMessageAndCloses) {
@@ -85,11 +85,11 @@ TEST_F(OpenMediaTest, NoPositiveLengthShowsTheMessageAndCloses) {
     for (const QByteArray &length : {QByteArray(), QByteArray("0"), QByteArray("-5")}) {
         service.commands.clear();
         reportLength(path, length);
-        EXPECT_FALSE(OpenMedia(path, channel, state, host));
+        EXPECT_FALSE(openMedia(path, channel, state, host));
         const QByteArray a = QFile::encodeName('"' + path + '"');
         EXPECT_EQ(service.commands,
                   (QList<QByteArray>{"open " + a, "status " + a + " length", "close " + a}));
-        EXPECT_TRUE(channel.MediaAlias.isEmpty());
+        EXPECT_TRUE(channel.deviceName.isEmpty());
     }
     EXPECT_EQ(host.messages, QStringList(3, QStringLiteral("It's not MediaFile")));
 }
@@ -97,10 +97,10 @@ TEST_F(OpenMediaTest, NoPositiveLengthShowsTheMessageAndCloses) {
 TEST_F(OpenMediaTest, VideoIsBoundToTheVideoWindowBeforePlaying) {
     const QString path = makeFile("clip.avi", QByteArray(500, 'v'));
     reportLength(path, "3000");
-    state.VideoMode = true;
+    state.videoMode = true;
     host.handle = 0x2a00007;
 
-    EXPECT_TRUE(OpenMedia(path, channel, state, host));
+    EXPECT_TRUE(openMedia(path, channel, state, host));
     const QByteArray a = QFile::encodeName('"' + path + '"');
     EXPECT_EQ(service.commands.mid(3),
               (QList<QByteArray>{"window " + a + " handle 44040199", "put " + a + " destination",
@@ -110,8 +110,8 @@ TEST_F(OpenMediaTest, VideoIsBoundToTheVideoWindowBeforePlaying) {
 TEST_F(OpenMediaTest, VideoWithoutAWindowKeepsTheDevicesOwn) {
     const QString path = makeFile("clip.wmv", QByteArray(500, 'v'));
     reportLength(path, "3000");
-    state.VideoMode = true;
-    EXPECT_TRUE(OpenMedia(path, channel, state, host));
+    state.videoMode = true;
+    EXPECT_TRUE(openMedia(path, channel, state, host));
     EXPECT_EQ(host.videoWindowsShown, 1);
     for (const QByteArray &command : service.commands)
         EXPECT_FALSE(command.startsWith("window") || command.startsWith("put")) << command.data();
@@ -120,23 +120,23 @@ TEST_F(OpenMediaTest, VideoWithoutAWindowKeepsTheDevicesOwn) {
 TEST_F(OpenMediaTest, ShortFileFailsAfterPlaybackStarted) {
     const QString path = makeFile("tiny.mid", QByteArray(127, 'm'));
     reportLength(path, "2000");
-    state.TagSlots[0] = "old";
-    EXPECT_THROW(OpenMedia(path, channel, state, host), OpenFileError);
+    state.tags.title = "old";
+    EXPECT_THROW(openMedia(path, channel, state, host), OpenFileError);
     EXPECT_TRUE(service.commands.last().startsWith("play "));
-    EXPECT_EQ(state.TagSlots, TagSlotArray{});
+    EXPECT_EQ(state.tags, Tags{});
 }
 
 TEST_F(OpenMediaTest, FileOfExactlyATailIsReadFromItsStart) {
     const QString path = makeFile("tag.mp3", id3Tail("Only a tag"));
     reportLength(path, "10");
-    EXPECT_TRUE(OpenMedia(path, channel, state, host));
-    EXPECT_EQ(state.TagSlots[0], QStringLiteral("Only a tag"));
+    EXPECT_TRUE(openMedia(path, channel, state, host));
+    EXPECT_EQ(state.tags.title, QStringLiteral("Only a tag"));
 }
 
 TEST_F(OpenMediaTest, OddNamesReachTheServiceWholeInsideTheQuotes) {
     const QString path = makeFile(QString::fromUtf8("a \"quoted\" 日本.mp3"), QByteArray(300, 'x'));
     reportLength(path, "1000");
-    EXPECT_TRUE(OpenMedia(path, channel, state, host));
+    EXPECT_TRUE(openMedia(path, channel, state, host));
     EXPECT_EQ(service.commands.first(), "open " + QFile::encodeName('"' + path + '"'));
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 // What the tail-tag reader left before the INFO reader runs; a slot expected to hold this was
 // not touched.
-TagSlotArray tailSlots() {
+Tags tailSlots() {
     return {QStringLiteral("tail 0"), QStringLiteral("tail 1"), QStringLiteral("tail 2"),
             QStringLiteral("tail 3"), QStringLiteral("tail 4")};
 }
@@ -63,12 +63,12 @@ TEST_P(RiffInfoCases, FillsTheSlotsItFinds) {
     else
         ASSERT_TRUE(QFileInfo::exists(path)) << "run make_riff_fixtures.py: " << path.toStdString();
 
-    TagSlotArray tags = tailSlots();
+    Tags tags = tailSlots();
     const int before = openDescriptors();
     if (c.throws)
-        EXPECT_THROW(ReadRiffInfo(path, tags), OpenFileError);
+        EXPECT_THROW(readRiffInfo(path, tags), OpenFileError);
     else
-        EXPECT_NO_THROW(ReadRiffInfo(path, tags));
+        EXPECT_NO_THROW(readRiffInfo(path, tags));
     EXPECT_EQ(openDescriptors(), before) << "the file is closed on every road";
 
     // The same bytes read from memory give the same result.
@@ -76,10 +76,10 @@ TEST_P(RiffInfoCases, FillsTheSlotsItFinds) {
     if (QFileInfo(path).isFile() && raw.open(QIODevice::ReadOnly)) {
         RiffFile memory;
         ASSERT_TRUE(memory.openBytes(raw.readAll()));
-        TagSlotArray fromMemory = tailSlots();
+        Tags fromMemory = tailSlots();
         bool threw = false;
         try {
-            ReadRiffInfo(memory, fromMemory);
+            readRiffInfo(memory, fromMemory);
         } catch (const OpenFileError &) {
             threw = true;
         }
@@ -87,10 +87,12 @@ TEST_P(RiffInfoCases, FillsTheSlotsItFinds) {
         EXPECT_EQ(fromMemory, tags) << "read from memory";
     }
 
-    const TagSlotArray tail = tailSlots();
+    const Tags tail = tailSlots();
+    constexpr QString Tags::*kFields[] = {&Tags::title, &Tags::artist, &Tags::album, &Tags::year,
+                                          &Tags::comment};
     for (int i = 0; i < 5; ++i) {
-        const QString expected = c.tags[i] ? QString::fromUtf8(c.tags[i]) : tail[i];
-        EXPECT_EQ(tags[i], expected) << "slot " << i;
+        const QString expected = c.tags[i] ? QString::fromUtf8(c.tags[i]) : tail.*kFields[i];
+        EXPECT_EQ(tags.*kFields[i], expected) << "slot " << i;
     }
 }
 
@@ -150,18 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return rowName(info); });
 
 TEST(RiffInfoLimits, SubChunkOf32767BytesIsDecodedAndTheNextIsFound) {
-    TagSlotArray tags = tailSlots();
-    ReadRiffInfo(riffFixture("rmp3_32767.rmp"), tags);
+    Tags tags = tailSlots();
+    readRiffInfo(riffFixture("rmp3_32767.rmp"), tags);
     QString alphabet;
     for (int i = 0; i < 32767; ++i)
         alphabet += QChar(u'A' + i % 26);
-    EXPECT_EQ(tags[0], alphabet);
-    EXPECT_EQ(tags[1], QStringLiteral("After")) << "the search after the pad byte";
+    EXPECT_EQ(tags.title, alphabet);
+    EXPECT_EQ(tags.artist, QStringLiteral("After")) << "the search after the pad byte";
 }
 
 TEST(RiffInfoPaths, EmptyPathChangesNothing) {
-    TagSlotArray tags = tailSlots();
-    ReadRiffInfo(QString(), tags);
+    Tags tags = tailSlots();
+    readRiffInfo(QString(), tags);
     EXPECT_EQ(tags, tailSlots());
 }
 
@@ -175,8 +177,8 @@ TEST(RiffInfoRealFiles, WaveFormsLeaveTheSlots) {
     int seen = 0;
     while (it.hasNext()) {
         const QString path = it.next();
-        TagSlotArray tags = tailSlots();
-        EXPECT_NO_THROW(ReadRiffInfo(path, tags)) << path.toStdString();
+        Tags tags = tailSlots();
+        EXPECT_NO_THROW(readRiffInfo(path, tags)) << path.toStdString();
         EXPECT_EQ(tags, tailSlots()) << path.toStdString();
         ++seen;
     }

@@ -27,7 +27,7 @@ class BytesToTextCases : public ::testing::TestWithParam<BytesCase> {};
 
 TEST_P(BytesToTextCases, DecodesPairByPair) {
     const BytesCase &c = GetParam();
-    EXPECT_EQ(BytesToText(c.bytes, c.start, c.count), c.expected) << c.name;
+    EXPECT_EQ(bytesToText(c.bytes, c.start, c.count), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BytesToTextLimits, LastIndexPastSixteenBitsIsAnOverflow) {
     const QByteArray big(40000, 'a');
-    EXPECT_EQ(BytesToText(big, 0, 32767).size(), 32767);
-    EXPECT_THROW(BytesToText(big, 1, 32767), OpenFileError);
+    EXPECT_EQ(bytesToText(big, 0, 32767).size(), 32767);
+    EXPECT_THROW(bytesToText(big, 1, 32767), OpenFileError);
 }
 
 QByteArray tail(std::initializer_list<std::pair<int, QByteArray>> fields) {
@@ -66,37 +66,37 @@ QByteArray tail(std::initializer_list<std::pair<int, QByteArray>> fields) {
 }
 
 TEST(Id3v1Tail, FillsTheFiveSlots) {
-    TagSlotArray tags;
-    ReadId3v1Tail(tail({{3, "Song"}, {33, "Artist   "}, {63, "Album"}, {93, "1999"}, {97, "Note"}}),
+    Tags tags;
+    readId3v1Tail(tail({{3, "Song"}, {33, "Artist   "}, {63, "Album"}, {93, "1999"}, {97, "Note"}}),
                   tags);
-    EXPECT_EQ(tags, (TagSlotArray{"Song", "Artist   ", "Album", "1999", "Note"}));
+    EXPECT_EQ(tags, (Tags{"Song", "Artist   ", "Album", "1999", "Note"}));
 }
 
 TEST(Id3v1Tail, PairOnAFieldsLastByteBorrowsTheNextFieldsFirst) {
-    TagSlotArray tags;
+    Tags tags;
     // Title byte 30 (offset 32) starts a pair with the artist's first byte 0xA0, which the
     // artist field decodes again on its own.
     QByteArray title(29, 'T');
     title += '\x82';
-    ReadId3v1Tail(tail({{3, title}, {33, "\xA0rtist"}}), tags);
-    EXPECT_EQ(tags[0], QString(29, 'T') + QString::fromUtf8("あ"));
-    EXPECT_EQ(tags[1], QChar(0xFFFD) + QStringLiteral("tist"));
+    readId3v1Tail(tail({{3, title}, {33, "\xA0rtist"}}), tags);
+    EXPECT_EQ(tags.title, QString(29, 'T') + QString::fromUtf8("あ"));
+    EXPECT_EQ(tags.artist, QChar(0xFFFD) + QStringLiteral("tist"));
 }
 
 TEST(Id3v1Tail, TrackNumberJoinsTheComment) {
-    TagSlotArray tags;
-    ReadId3v1Tail(tail({{97, "Comment"}, {126, QByteArray("\x07", 1)}}), tags);
-    EXPECT_EQ(tags[4], QStringLiteral("Comment") + QChar(7));
-    ReadId3v1Tail(tail({{97, "Comment"}, {126, "\x82"}, {127, "\xA0"}}), tags);
-    EXPECT_EQ(tags[4], QStringLiteral("Comment") + QString::fromUtf8("あ"))
+    Tags tags;
+    readId3v1Tail(tail({{97, "Comment"}, {126, QByteArray("\x07", 1)}}), tags);
+    EXPECT_EQ(tags.comment, QStringLiteral("Comment") + QChar(7));
+    readId3v1Tail(tail({{97, "Comment"}, {126, "\x82"}, {127, "\xA0"}}), tags);
+    EXPECT_EQ(tags.comment, QStringLiteral("Comment") + QString::fromUtf8("あ"))
         << "track 130 pairs with the genre byte";
 }
 
 TEST(Id3v1Tail, NoMarkerLeavesTheSlotsAlone) {
-    TagSlotArray tags{"keep", "", "", "", ""};
+    Tags tags{"keep", "", "", "", ""};
     QByteArray noTag(kId3v1TailSize, 'x');
-    ReadId3v1Tail(noTag, tags);
-    EXPECT_EQ(tags[0], QStringLiteral("keep"));
+    readId3v1Tail(noTag, tags);
+    EXPECT_EQ(tags.title, QStringLiteral("keep"));
 }
 
 QByteArray fileTail(const QString &path) {
@@ -109,7 +109,7 @@ QByteArray fileTail(const QString &path) {
 
 struct RealTagCase {
     const char *file;
-    TagSlotArray expected;
+    Tags expected;
 };
 
 class RealWorldTags : public ::testing::TestWithParam<RealTagCase> {};
@@ -118,8 +118,8 @@ TEST_P(RealWorldTags, ReadAsWritten) {
     const QString dir = testing::sharedFixturesDir();
     if (dir.isEmpty())
         GTEST_SKIP() << "shared fixtures folder absent";
-    TagSlotArray tags;
-    ReadId3v1Tail(fileTail(dir + "/tags/" + GetParam().file), tags);
+    Tags tags;
+    readId3v1Tail(fileTail(dir + "/tags/" + GetParam().file), tags);
     EXPECT_EQ(tags, GetParam().expected) << GetParam().file;
 }
 
@@ -152,12 +152,12 @@ TEST(RealWorldTags, AsciiFieldsAgreeWithFfprobe) {
         ASSERT_TRUE(probe.waitForFinished(20000)) << name;
         const QJsonObject probed =
             QJsonDocument::fromJson(probe.readAllStandardOutput())["format"]["tags"].toObject();
-        TagSlotArray tags;
-        ReadId3v1Tail(fileTail(path), tags);
-        EXPECT_EQ(tags[0], probed["title"].toString()) << name;
-        EXPECT_EQ(tags[1], probed["artist"].toString()) << name;
-        EXPECT_EQ(tags[2], probed["album"].toString()) << name;
-        EXPECT_EQ(tags[3], probed["date"].toString()) << name;
+        Tags tags;
+        readId3v1Tail(fileTail(path), tags);
+        EXPECT_EQ(tags.title, probed["title"].toString()) << name;
+        EXPECT_EQ(tags.artist, probed["artist"].toString()) << name;
+        EXPECT_EQ(tags.album, probed["album"].toString()) << name;
+        EXPECT_EQ(tags.year, probed["date"].toString()) << name;
     }
 }
 

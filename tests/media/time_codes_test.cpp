@@ -13,7 +13,7 @@ struct StampCase {
 class LyricStamp : public ::testing::TestWithParam<StampCase> {};
 
 TEST_P(LyricStamp, ReadsTheThreeFields) {
-    EXPECT_EQ(LyricTimeToMs(QString::fromUtf8(GetParam().stamp)), GetParam().ms)
+    EXPECT_EQ(lyricTimeToMs(QString::fromUtf8(GetParam().stamp)), GetParam().ms)
         << GetParam().stamp;
 }
 
@@ -32,7 +32,7 @@ struct FormatCase {
 class TimeText : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(TimeText, WritesMinutesSecondsHundredths) {
-    EXPECT_EQ(FormatTime(GetParam().ms).toStdString(), GetParam().text) << GetParam().ms;
+    EXPECT_EQ(formatTime(GetParam().ms).toStdString(), GetParam().text) << GetParam().ms;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media_service.h"
+#include "media/media_service.h"
 
 #include <QByteArray>
 #include <QList>

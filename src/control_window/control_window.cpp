@@ -1,0 +1,234 @@
+#include "control_window/control_window.h"
+
+#include "control_window/wrapping_label.h"
+
+#include "platform/desktop/fonts.h"
+#include "platform/desktop/key_codes.h"
+#include "platform/desktop/message_box.h"
+#include "text/numbers.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+namespace quillbox {
+
+namespace {
+
+// A control whose background is one flat colour (and whose text colour is set with it).
+void paintFlat(QWidget *widget, const QColor &background) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget *widget, const QColor &text) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, text);
+    widget->setPalette(palette);
+}
+
+// The press point inside a control, twips.
+double pressX(const QMouseEvent *event, const ScreenMetrics &screen) {
+    return event->position().x() * screen.twipsPerPixelX;
+}
+
+double pressY(const QMouseEvent *event, const ScreenMetrics &screen) {
+    return event->position().y() * screen.twipsPerPixelY;
+}
+
+} // namespace
+
+ControlWindow::ControlWindow(const ControlWindowServices &services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), services_(services),
+      channel_(services.channel), state_(services.state), geometry_(services.screen) {
+    buildControls();
+}
+
+ControlWindow::~ControlWindow() = default;
+
+QString ControlWindow::aboutText() {
+    return QStringLiteral("Quillbox  Enter: open a file");
+}
+
+void ControlWindow::buildControls() {
+    setWindowTitle(QString::fromUtf16(kApplicationTitle));
+    setFont(windowFont());
+    paintFlat(this, QColor(224, 224, 224));
+    // The window takes the keyboard focus itself: no control may take Space or the arrows
+    // from the key handler.
+    setFocusPolicy(Qt::StrongFocus);
+
+    timeStrip = new QLabel(this);
+    timeStrip->setTextFormat(Qt::PlainText);
+    timeStrip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    paintFlat(timeStrip, QColor(64, 64, 64));
+    setTextColour(timeStrip, Qt::white);
+
+    titleLabel = new WrappingLabel(this);
+    titleLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setTextColour(titleLabel, QColor(64, 64, 0));
+
+    seekTrack = new QWidget(this);
+    paintFlat(seekTrack, QColor(192, 192, 192));
+    // The thumb is made after the track, so it lies above it.
+    seekThumb = new QWidget(this);
+    paintFlat(seekThumb, Qt::white);
+
+    closeButton = new QPushButton(QStringLiteral("×"), this);
+    minimiseButton = new QPushButton(QStringLiteral("_"), this);
+    for (QPushButton *button : {closeButton, minimiseButton}) {
+        button->setFont(buttonFont());
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(closeButton, &QPushButton::clicked, this, [this] { closeButtonClick(); });
+    connect(minimiseButton, &QPushButton::clicked, this, [this] { minimiseButtonClick(); });
+
+    // Presses on a control belong to that control: they never reach the window's own click,
+    // which opens a file. The thumb handles nothing, so a press on it does nothing at all.
+    for (QWidget *control : {static_cast<QWidget *>(timeStrip), static_cast<QWidget *>(titleLabel),
+                             seekTrack, seekThumb}) {
+        control->setAttribute(Qt::WA_NoMousePropagation);
+        control->installEventFilter(this);
+    }
+
+    tickTimer = new QTimer(this);
+    tickTimer->setInterval(70);
+    connect(tickTimer, &QTimer::timeout, this, [this] { tick(); });
+}
+
+void ControlWindow::load() {
+    if (services_.program.anotherInstanceRunning()) {
+        services_.program.End();
+        return;
+    }
+    videoExtensions_ = {QStringLiteral(".mpg"), QStringLiteral(".mpeg"), QStringLiteral(".mpe"),
+                        QStringLiteral(".avi"), QStringLiteral(".wmv")};
+    // Every listed type, each pattern with its dot and separated by ";".
+    services_.openDialog.filter =
+        QStringLiteral("All media Files|*.mid;*.rmi;*.smf;*.mp3;*.wmv;*.wma;*.au;*.avi;*.mpg;"
+                       "*.mpe;*.mpeg;*.wav;");
+    largeLayout_ = true;
+    layoutLarge();
+    centreOnScreen();
+    state_.homeLeft = wholeNumber(geometry_.left(this));
+    state_.homeTop = wholeNumber(geometry_.top(this));
+    if (!services_.commandLine.isEmpty()) {
+        commandPath_ = services_.commandLine;
+        commandPending_ = true;
+        openFile();
+    }
+}
+
+void ControlWindow::unload() {
+    channel_.close();
+    services_.pointer.showCursor(true);
+    services_.program.End();
+}
+
+void ControlWindow::closeButtonClick() {
+    unload();
+}
+
+void ControlWindow::minimiseButtonClick() {
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void ControlWindow::showWindow() {
+    show();
+    raise();
+    // Without a window manager a shown window gets no keys until it is activated.
+    activateWindow();
+    if (!keyPreviewInstalled_ && windowHandle()) {
+        // Key preview on the native window: it sees each key once, before any widget does
+        // (a filter on the application would see it up to three times).
+        windowHandle()->installEventFilter(this);
+        keyPreviewInstalled_ = true;
+    }
+}
+
+void ControlWindow::setTickTimerEnabled(bool enabled) {
+    if (!enabled)
+        tickTimer->stop();
+    else if (!tickTimer->isActive())
+        tickTimer->start();
+}
+
+bool ControlWindow::isNormalState() const {
+    return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+}
+
+void ControlWindow::showPlainMessage(const QString &text) {
+    services_.messages.showPlain(text);
+}
+
+// The video window comes with its own change; until then a video device shows its picture in
+// a window of the media service's own.
+std::uint64_t ControlWindow::showVideoWindow() {
+    return 0;
+}
+
+void ControlWindow::dismissVideoWindow() {}
+
+bool ControlWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            keyDown(virtualKeyCode(key->key()), modifierMask(key->modifiers()));
+        }
+        return false;
+    }
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+        return QWidget::eventFilter(watched, event);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const int button = buttonMask(mouse->button());
+    const int shift = modifierMask(mouse->modifiers());
+    const double x = pressX(mouse, services_.screen);
+    const double y = pressY(mouse, services_.screen);
+    if (watched == timeStrip) {
+        if (type == QEvent::MouseButtonPress)
+            timeStripMouseDown(button, shift, x, y);
+        else if (type == QEvent::MouseButtonRelease)
+            timeStripMouseUp(button, shift, x, y);
+        else
+            timeStripDoubleClick();
+        return true;
+    }
+    if (watched == titleLabel) {
+        if (type == QEvent::MouseButtonPress)
+            titleLabelMouseDown(button, shift, x, y);
+        return true;
+    }
+    if (watched == seekTrack) {
+        // The second press of a double click is no press of its own; its release is.
+        if (type == QEvent::MouseButtonPress)
+            seekTrackMouseDown(button, shift, x, y);
+        else if (type == QEvent::MouseButtonRelease)
+            seekTrackMouseUp(button, shift, x, y);
+        return true;
+    }
+    return true; // the thumb: nothing
+}
+
+bool ControlWindow::event(QEvent *event) {
+    // The activate handler: an activated window is never left minimised.
+    if (event->type() == QEvent::WindowActivate && (windowState() & Qt::WindowMinimized))
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    return QWidget::event(event);
+}
+
+void ControlWindow::closeEvent(QCloseEvent *event) {
+    // Closed from outside (a window manager's close): the same road as the close button.
+    event->accept();
+    unload();
+}
+
+} // namespace quillbox

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "lyrics/lyric_display.h"
+#include "lyrics/lyric_table.h"
+#include "media/media_channel.h"
+#include "media/open_media.h"
+#include "media/player_state.h"
+#include "platform/desktop/file_open_dialog.h"
+#include "platform/desktop/message_box.h"
+#include "platform/desktop/pointer.h"
+#include "platform/desktop/program_lifetime.h"
+#include "platform/desktop/text_measure.h"
+#include "platform/desktop/twips_geometry.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace quillbox {
+
+// Everything the control window uses from outside itself. The program passes the real
+// services; GUI tests pass fakes (media service, pointer, dialog, message boxes, lifetime) and
+// a fixed cell.
+struct ControlWindowServices {
+    MediaChannel &channel;
+    PlayerState &state;
+    Pointer &pointer;
+    FileOpenDialog &openDialog;
+    MessageBoxes &messages;
+    ProgramLifetime &program;
+    CellMeasure &cell;
+    ScreenMetrics screen;
+    // The argument text of the command line (command_line.h); empty without one.
+    QString commandLine;
+};
+
+// The control window: a small borderless window with the time strip `timeStrip`, the title and
+// lyric label `titleLabel`, the seek bar (track `seekTrack`, thumb `seekThumb`), the close and
+// minimise buttons and the playback timer `tickTimer`. Its geometry is set and read in twips and
+// follows from one measured cell, the size of "■" in the window's font.
+//
+// Each job lives in its own file: start-up and shutdown (form1.cpp), the open-file command
+// (open_file.cpp), layouts and pointer placement (layout.cpp), the window drag (drag.cpp), the
+// tick (tick.cpp), the seek bar (seek_bar.cpp), keys (key_commands.cpp) and clicks
+// (mouse_commands.cpp).
+class ControlWindow : public QWidget, public OpenMediaHost, public LyricLabel {
+    Q_OBJECT
+
+public:
+    explicit ControlWindow(const ControlWindowServices &services, QWidget *parent = nullptr);
+    ~ControlWindow() override;
+
+    // The load handler: where the program starts.
+    void load();
+    // The unload handler: closes the media, shows the pointer and ends the program.
+    void unload();
+
+    void openFile();
+
+    void layoutLarge();
+    void layoutCompact();
+    // Large <-> compact (the N key, a double-click on the time strip).
+    void toggleLayout();
+    // Centre on the screen, show, place the pointer.
+    void centreOnScreen();
+    // Show the pointer, put it over the seek bar, show the window.
+    void showWithPointerOnSeekBar();
+
+    // One tick of `tickTimer`; the timer runs it, other commands run it directly.
+    void tick();
+
+    // The key-down handler (key preview: it sees every key the window gets). KeyCode and
+    // Shift are the numbers of key_codes.h.
+    void keyDown(int KeyCode, int Shift);
+    // The window drag: runs until the button comes up again. X, Y: the press point inside
+    // the label, twips.
+    void timeStripMouseDown(int Button, int Shift, double X, double Y);
+    void timeStripMouseUp(int Button, int Shift, double X, double Y);
+    void timeStripDoubleClick();
+    void titleLabelMouseDown(int Button, int Shift, double X, double Y);
+    // Seek bar: a press makes the thumb glide towards X (twips from the track's left edge).
+    void seekTrackMouseDown(int Button, int Shift, double X, double Y);
+    void seekTrackMouseUp(int Button, int Shift, double X, double Y);
+    void formClick();
+    void closeButtonClick();
+    void minimiseButtonClick();
+
+    // OpenMediaHost
+    void showPlainMessage(const QString &text) override;
+    std::uint64_t showVideoWindow() override;
+
+    // LyricLabel: titleLabel as the lyric display sees it, measured in the window's font, twips.
+    void showLyric(const QString &text) override;
+    double textWidth(const QString &text) const override;
+    double labelWidth() const override;
+
+    // The controls, for the commands and for tests that look at them.
+    QLabel *timeStrip;
+    QLabel *titleLabel;
+    QWidget *seekTrack;
+    QWidget *seekThumb;
+    QPushButton *closeButton;
+    QPushButton *minimiseButton;
+    QTimer *tickTimer;
+
+    const TwipsGeometry &twips() const { return geometry_; }
+    const QString &filePath() const { return filePath_; }
+    const QString &mediaTitle() const { return mediaTitle_; }
+    bool largeLayout() const override { return largeLayout_; }
+    bool gliding() const { return gliding_; }
+    const LyricTable &lyricTable() const { return lyrics_; }
+    bool dragging() const { return dragging_; }
+    // The text both labels show while nothing has been opened.
+    static QString aboutText();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void buildControls();
+    void applyLayout(int widthCells, int heightCells, int label3Cells);
+    void showWindow();
+    void setTickTimerEnabled(bool enabled);
+    void setThumbColour(const QColor &colour);
+    void setTitleLabelText(const QString &text);
+    bool isNormalState() const;
+    bool isVideoPath(const QString &path) const;
+    void glideStep();
+
+    // Call points of the lyric engine and the video window.
+    void clearLyrics();
+    void loadLyrics();
+    void syncLyrics();
+    void advanceLyrics();
+    void dismissVideoWindow();
+
+    ControlWindowServices services_;
+    MediaChannel &channel_;
+    PlayerState &state_;
+    TwipsGeometry geometry_;
+
+    QString filePath_;
+    QString mediaTitle_;
+    QString commandPath_;
+    bool commandPending_ = false;
+    QStringList videoExtensions_;
+    bool largeLayout_ = false;
+    bool dragging_ = false;
+    bool gliding_ = false;
+    std::int32_t glidePosition_ = 0;
+    std::int32_t glideTarget_ = 0;
+    // The lines of the current file's lyric file and the cursor of the advance step.
+    LyricTable lyrics_;
+    // The window whose key events the key preview filter watches, once it exists.
+    bool keyPreviewInstalled_ = false;
+    // A press on the window's own surface waits for its release to become a click.
+    bool surfacePressed_ = false;
+};
+
+} // namespace quillbox

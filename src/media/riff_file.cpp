@@ -1,0 +1,198 @@
+#include "media/riff_file.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+
+namespace quillbox {
+
+namespace {
+
+using FourCc = std::array<char, 4>;
+
+constexpr FourCc kRiffId = {'R', 'I', 'F', 'F'};
+constexpr FourCc kListId = {'L', 'I', 'S', 'T'};
+constexpr std::int64_t kHeaderSize = 8; // identifier and size
+constexpr std::int64_t kTypeSize = 4;
+
+// A character above 0xFF has no single byte; it becomes '?', which no chunk written by a
+// RIFF writer uses as an identifier byte, so such a key simply finds nothing.
+FourCc toFourCc(const QString &text) {
+    FourCc code{};
+    for (int i = 0; i < 4 && i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        code[i] = c <= 0xFF ? char(c) : '?';
+    }
+    return code;
+}
+
+// Written in place: a record reused for search after search keeps its own four characters
+// instead of allocating new texts each time.
+void setText(QString &text, const FourCc &code) {
+    text.resize(4);
+    QChar *chars = text.data();
+    for (int i = 0; i < 4; ++i)
+        chars[i] = QChar(std::uint8_t(code[i]));
+}
+
+std::uint32_t littleEndian32(const char *p) {
+    return std::uint32_t(std::uint8_t(p[0])) | std::uint32_t(std::uint8_t(p[1])) << 8 |
+           std::uint32_t(std::uint8_t(p[2])) << 16 | std::uint32_t(std::uint8_t(p[3])) << 24;
+}
+
+bool isRiffOrList(const FourCc &id) {
+    return id == kRiffId || id == kListId;
+}
+
+} // namespace
+
+RiffFile::~RiffFile() {
+    close();
+}
+
+bool RiffFile::open(const QString &path) {
+    close();
+    // Only ordinary files: QFile opens a directory for reading without complaint on Linux,
+    // and opening a named pipe would wait for a writer that never comes.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return false;
+    size_ = file->size();
+    position_ = 0;
+    device_ = std::move(file);
+    return true;
+}
+
+bool RiffFile::openBytes(const QByteArray &bytes) {
+    close();
+    bytes_ = bytes;
+    auto buffer = std::make_unique<QBuffer>(&bytes_);
+    if (!buffer->open(QIODevice::ReadOnly))
+        return false;
+    size_ = bytes_.size();
+    position_ = 0;
+    device_ = std::move(buffer);
+    return true;
+}
+
+void RiffFile::close() {
+    if (device_)
+        device_->close();
+    device_.reset();
+    bytes_.clear();
+    size_ = 0;
+    position_ = 0;
+}
+
+bool RiffFile::readAt(std::int64_t offset, char *buffer, std::int64_t count) {
+    if (!device_ || offset < 0 || count > size_ - offset)
+        return false;
+    return device_->seek(offset) && device_->read(buffer, count) == count;
+}
+
+bool RiffFile::descend(ChunkInfo &chunk, const ChunkInfo *parent, RiffSearch search) {
+    if (!device_)
+        return false;
+    const std::int64_t start = position_;
+    auto notFound = [&] {
+        position_ = start;
+        chunk.cksize = 0;
+        chunk.dwDataOffset = std::uint32_t(std::clamp<std::int64_t>(start, 0, UINT32_MAX));
+        chunk.dwFlags = 0;
+        return false;
+    };
+
+    // The parent's data ends where its size says, or at the end of the file if sooner.
+    std::int64_t end = size_;
+    if (parent) {
+        const std::int64_t parentEnd = std::int64_t(parent->dwDataOffset) + parent->cksize;
+        if (start < std::int64_t(parent->dwDataOffset) || start >= parentEnd)
+            return notFound();
+        end = std::min(end, parentEnd);
+    }
+
+    FourCc wantedId{};
+    FourCc wantedType{};
+    switch (search) {
+    case RiffSearch::AtPosition:
+        break;
+    case RiffSearch::FindChunk:
+        wantedId = toFourCc(chunk.ckid);
+        break;
+    case RiffSearch::FindRiff:
+        wantedId = kRiffId;
+        wantedType = toFourCc(chunk.fccType);
+        break;
+    case RiffSearch::FindList:
+        wantedId = kListId;
+        wantedType = toFourCc(chunk.fccType);
+        break;
+    }
+    const bool matchType = search == RiffSearch::FindRiff || search == RiffSearch::FindList;
+
+    // Each round moves on by at least one header, so the loop ends within size / 8 rounds
+    // whatever the sizes say; a size past the end simply ends the search. Offsets in the record
+    // are 32-bit, so nothing is found past 4 GiB (the format cannot address it).
+    end = std::min<std::int64_t>(end, UINT32_MAX);
+    std::int64_t at = start;
+    while (at + kHeaderSize <= end) {
+        char header[kHeaderSize];
+        if (!readAt(at, header, kHeaderSize))
+            break;
+        const FourCc id = {header[0], header[1], header[2], header[3]};
+        const std::uint32_t size = littleEndian32(header + 4);
+        const std::int64_t dataOffset = at + kHeaderSize;
+
+        FourCc type{};
+        const bool typed = isRiffOrList(id);
+        if (typed && (dataOffset + kTypeSize > end || !readAt(dataOffset, type.data(), kTypeSize)))
+            break; // a RIFF or LIST header cut off before its type
+
+        const bool idMatches = search == RiffSearch::AtPosition || id == wantedId;
+        if (idMatches && (!matchType || type == wantedType)) {
+            setText(chunk.ckid, id);
+            chunk.cksize = size;
+            setText(chunk.fccType, type);
+            chunk.dwDataOffset = std::uint32_t(dataOffset);
+            chunk.dwFlags = 0;
+            position_ = typed ? dataOffset + kTypeSize : dataOffset;
+            return true;
+        }
+        at = dataOffset + std::int64_t(size) + (size & 1);
+    }
+
+    return notFound();
+}
+
+bool RiffFile::seek(std::int64_t offset) {
+    if (!device_ || offset < 0)
+        return false;
+    position_ = offset;
+    return true;
+}
+
+std::int64_t RiffFile::read(char *buffer, std::int64_t count) {
+    if (!device_ || count <= 0 || position_ >= size_)
+        return 0;
+    const std::int64_t wanted = std::min(count, size_ - position_);
+    if (!device_->seek(position_))
+        return 0;
+    const std::int64_t got = device_->read(buffer, wanted);
+    if (got <= 0)
+        return 0;
+    position_ += got;
+    return got;
+}
+
+bool RiffFile::ascend(const ChunkInfo &chunk) {
+    if (!device_)
+        return false;
+    position_ = std::int64_t(chunk.dwDataOffset) + chunk.cksize + (chunk.cksize & 1);
+    return true;
+}
+
+} // namespace quillbox

@@ -1,9 +1,0 @@
-#include "command_line.h"
-
-namespace quillbox {
-
-QString commandLineText(const QStringList &arguments) {
-    return arguments.mid(1).join(u' ');
-}
-
-} // namespace quillbox

@@ -1,0 +1,18 @@
+#include "platform/desktop/program_lifetime.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace quillbox {
+
+void RealProgramLifetime::End() {
+    lock_.release();
+    endProgramNow();
+}
+
+void endProgramNow() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+} // namespace quillbox

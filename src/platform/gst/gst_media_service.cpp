@@ -1,0 +1,101 @@
+#include "platform/gst/gst_media_service.h"
+
+#include "media/media_command.h"
+#include "platform/gst/gst_playback_device.h"
+
+#include <charconv>
+#include <gst/gst.h>
+
+namespace quillbox {
+namespace {
+
+void writeReply(char *reply, int replyLength, std::int64_t number) {
+    if (!reply || replyLength <= 0)
+        return;
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+    const int n = std::min<int>(int(end - digits), replyLength - 1);
+    std::copy(digits, digits + n, reply);
+    reply[n] = '\0';
+}
+
+void clearReply(char *reply, int replyLength) {
+    if (reply && replyLength > 0)
+        reply[0] = '\0';
+}
+
+} // namespace
+
+GstMediaService::GstMediaService() : GstMediaService(Options{}) {}
+
+GstMediaService::GstMediaService(Options options) : options_(options) {
+    if (!gst_is_initialized())
+        gst_init(nullptr, nullptr);
+}
+
+GstMediaService::~GstMediaService() = default;
+
+GstPlaybackDevice *GstMediaService::find(QByteArrayView name) const {
+    for (const auto &device : devices_) {
+        if (device->name() == name)
+            return device.get();
+    }
+    return nullptr;
+}
+
+std::uint32_t GstMediaService::sendString(const QByteArray &command, char *reply, int replyLength) {
+    clearReply(reply, replyLength);
+    const ParsedCommand parsed = parseMediaCommand(command);
+    if (parsed.result != Ok)
+        return parsed.result;
+    const MediaCommand &c = parsed.command;
+    using Action = MediaCommand::Action;
+
+    if (c.action == Action::Open) {
+        if (find(c.device))
+            return DeviceAlreadyOpen;
+        Result result = CannotOpen;
+        auto device = GstPlaybackDevice::open(c.device.toByteArray(), options_.silentAudio,
+                                              options_.videoWindows, result);
+        if (device)
+            devices_.push_back(std::move(device));
+        return result;
+    }
+
+    GstPlaybackDevice *device = find(c.device);
+    if (!device)
+        return NoSuchDevice;
+    switch (c.action) {
+    case Action::Open:
+        break;
+    case Action::Close:
+        std::erase_if(devices_, [device](const auto &d) { return d.get() == device; });
+        break;
+    case Action::Play:
+        device->play();
+        break;
+    case Action::Pause:
+        device->pause();
+        break;
+    case Action::Seek:
+        device->seek(c.number);
+        break;
+    case Action::StatusLength:
+        writeReply(reply, replyLength, device->lengthMs());
+        break;
+    case Action::StatusPosition:
+        writeReply(reply, replyLength, device->positionMs());
+        break;
+    case Action::SetMilliseconds:
+        break;
+    case Action::WindowHandle:
+        device->bindWindow(std::uint64_t(c.number));
+        break;
+    case Action::PutDestination:
+        device->fillWindow();
+        break;
+    }
+    return Ok;
+}
+
+} // namespace quillbox

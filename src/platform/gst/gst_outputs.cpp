@@ -1,0 +1,87 @@
+#include "platform/gst/gst_outputs.h"
+
+#include "platform/gst/gst_x11_windows.h"
+
+namespace quillbox {
+namespace {
+
+GstElement *clockedFakeSink(const char *name) {
+    GstElement *sink = gst_element_factory_make("fakesink", name);
+    g_object_set(sink, "sync", TRUE, "enable-last-sample", FALSE, nullptr);
+    return sink;
+}
+
+// True when an element of this factory can open its device; probing keeps the bus of a lone
+// element (there is none), so a failure leaves nothing on stderr.
+bool opens(const char *factory) {
+    GstElement *sink = gst_element_factory_make(factory, nullptr);
+    if (!sink)
+        return false;
+    gst_object_ref_sink(sink);
+    const bool ok = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(sink);
+    return ok;
+}
+
+} // namespace
+
+GstElement *makeAudioSink(bool silent) {
+    if (silent)
+        return clockedFakeSink("silent-audio");
+    static const char *const device = []() -> const char * {
+        for (const char *factory : {"pulsesink", "alsasink"}) {
+            if (opens(factory))
+                return factory;
+        }
+        return nullptr;
+    }();
+    if (!device)
+        return clockedFakeSink("silent-audio");
+    return gst_element_factory_make(device, nullptr);
+}
+
+VideoOutputKind videoOutputKind(bool silent) {
+    if (silent)
+        return VideoOutputKind::Clocked;
+    static const VideoOutputKind kind = [] {
+        if (!X11Windows::instance())
+            return VideoOutputKind::Clocked;
+        // Xvfb and many virtual machines offer no Xv adaptor; there ximagesink is the sink of
+        // choice (glimagesink falls back to software GL at many times the CPU).
+        if (opens("xvimagesink"))
+            return VideoOutputKind::Scaled;
+        return VideoOutputKind::Software;
+    }();
+    return kind;
+}
+
+GstElement *makeVideoSink(VideoOutputKind kind) {
+    switch (kind) {
+    case VideoOutputKind::Clocked:
+        return clockedFakeSink("silent-video");
+    case VideoOutputKind::Scaled: {
+        GstElement *sink = gst_element_factory_make("xvimagesink", "picture");
+        // Fill the window, whatever its shape, as the destination command asks.
+        g_object_set(sink, "force-aspect-ratio", FALSE, nullptr);
+        return sink;
+    }
+    case VideoOutputKind::Software:
+        break;
+    }
+    // ximagesink draws at the size it is given and centres the picture: scale to the window.
+    GstElement *bin = gst_bin_new("software-video");
+    GstElement *convert = gst_element_factory_make("videoconvert", nullptr);
+    GstElement *scale = gst_element_factory_make("videoscale", nullptr);
+    GstElement *fill = gst_element_factory_make("capsfilter", "fill");
+    GstElement *sink = gst_element_factory_make("ximagesink", "picture");
+    g_object_set(scale, "add-borders", FALSE, nullptr);
+    gst_bin_add_many(GST_BIN(bin), convert, scale, fill, sink, nullptr);
+    gst_element_link_many(convert, scale, fill, sink, nullptr);
+    GstPad *input = gst_element_get_static_pad(convert, "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
+    gst_object_unref(input);
+    return bin;
+}
+
+} // namespace quillbox

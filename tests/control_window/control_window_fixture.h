@@ -1,0 +1,146 @@
+#pragma once
+
+#include "control_window/control_window.h"
+#include "support/fake_media_service.h"
+#include "support/temp_files.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QPoint>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace quillbox::testing {
+
+// Records the pointer calls; cursorPos answers `position`.
+class RecordingPointer : public Pointer {
+public:
+    int counter = 0;
+    int showCalls = 0;
+    int reads = 0;
+    QList<QPoint> moves;
+    QPoint position;
+
+    void showCursor(bool show) override {
+        counter += show ? 1 : -1;
+        ++showCalls;
+    }
+    void setCursorPos(int x, int y) override {
+        moves.append(QPoint(x, y));
+        position = QPoint(x, y);
+    }
+    QPoint cursorPos() override {
+        ++reads;
+        return position;
+    }
+};
+
+// Answers each showOpen with the next scripted choice; std::nullopt is a cancel.
+class FakeFileDialog : public FileOpenDialog {
+public:
+    QList<std::optional<QString>> choices;
+    int shown = 0;
+
+    bool showOpen() override {
+        ++shown;
+        if (choices.isEmpty())
+            return false;
+        const std::optional<QString> choice = choices.takeFirst();
+        if (!choice)
+            return false;
+        fileName = *choice;
+        fileTitle = choice->mid(choice->lastIndexOf(u'/') + 1);
+        return true;
+    }
+};
+
+class FakeMessageBoxes : public MessageBoxes {
+public:
+    QStringList plain;
+    QList<std::pair<QString, QString>> information; // text, caption
+
+    void showPlain(const QString &text) override { plain.append(text); }
+    void showInformation(const QString &text, const QString &caption) override {
+        information.append({text, caption});
+    }
+};
+
+class FakeLifetime : public ProgramLifetime {
+public:
+    bool previous = false;
+    int ends = 0;
+
+    bool anotherInstanceRunning() override { return previous; }
+    void End() override { ++ends; }
+};
+
+class FixedCell : public CellMeasure {
+public:
+    CellSize size{300, 300};
+    CellSize measure(const QFont &) override { return size; }
+};
+
+// A control window on fakes: an 800 x 600 pixel screen at 15 twips per pixel and the cell
+// fixed at 300 x 300 twips unless a test changes it before make().
+class ControlWindowTest : public ::testing::Test {
+protected:
+    FakeMediaService service;
+    MediaChannel channel{service};
+    PlayerState state;
+    RecordingPointer pointer;
+    FakeFileDialog dialog;
+    FakeMessageBoxes messages;
+    FakeLifetime lifetime;
+    FixedCell cell;
+    ScreenMetrics screen{800 * 15.0, 600 * 15.0, 15.0, 15.0};
+    std::unique_ptr<ControlWindow> form;
+    QTemporaryDir dir;
+
+    ControlWindow &make(const QString &commandLine = QString()) {
+        form = std::make_unique<ControlWindow>(ControlWindowServices{
+            channel, state, pointer, dialog, messages, lifetime, cell, screen, commandLine});
+        return *form;
+    }
+
+    ControlWindow &load(const QString &commandLine = QString()) {
+        make(commandLine).load();
+        return *form;
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes) {
+        return writeFileIn(dir, name, bytes);
+    }
+
+    // The service plays `path`: every length query of its device gives `lengthMs`.
+    void playable(const QString &path, int lengthMs) {
+        service.replies[QByteArray("status \"") + path.toUtf8() + "\" length"] =
+            QByteArray::number(lengthMs);
+    }
+
+    // Every position and length query, whatever device it names, gives these values.
+    void times(int positionMs, int lengthMs) {
+        service.responder = [=](const QByteArray &command, QByteArray &reply) {
+            if (command.startsWith("status ") && command.endsWith(" position")) {
+                reply = QByteArray::number(positionMs);
+                return true;
+            }
+            if (command.startsWith("status ") && command.endsWith(" length")) {
+                reply = QByteArray::number(lengthMs);
+                return true;
+            }
+            return false;
+        };
+    }
+
+    QList<QByteArray> commandsSince(qsizetype from) const { return service.commands.mid(from); }
+
+    // A value in twips as a window keeps it: the nearest whole pixel, half to even.
+    static double kept(double twips) { return std::nearbyint(twips / 15.0) * 15.0; }
+};
+
+} // namespace quillbox::testing

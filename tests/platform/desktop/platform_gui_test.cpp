@@ -1,0 +1,150 @@
+// The Qt platform services the windows rest on: key and button numbers, the command line
+// text, the dialog filter, twips geometry, the pointer's display counter, the font stand-ins.
+#include "platform/desktop/command_line.h"
+#include "platform/desktop/file_open_dialog.h"
+#include "platform/desktop/fonts.h"
+#include "platform/desktop/key_codes.h"
+#include "platform/desktop/pointer.h"
+#include "platform/desktop/text_measure.h"
+#include "platform/desktop/twips_geometry.h"
+
+#include <QCursor>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace quillbox {
+namespace {
+
+struct KeyRow {
+    int qtKey;
+    int code;
+};
+
+class KeyCodes : public ::testing::TestWithParam<KeyRow> {};
+
+TEST_P(KeyCodes, TranslateQtKeys) {
+    EXPECT_EQ(virtualKeyCode(GetParam().qtKey), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyCodes,
+                         ::testing::Values(KeyRow{Qt::Key_Escape, 27}, KeyRow{Qt::Key_Space, 32},
+                                           KeyRow{Qt::Key_Return, 13}, KeyRow{Qt::Key_Enter, 13},
+                                           KeyRow{Qt::Key_F2, 113}, KeyRow{Qt::Key_F4, 115},
+                                           KeyRow{Qt::Key_F12, 123}, KeyRow{Qt::Key_Left, 37},
+                                           KeyRow{Qt::Key_Right, 39}, KeyRow{Qt::Key_Up, 38},
+                                           KeyRow{Qt::Key_Down, 40}, KeyRow{Qt::Key_A, 65},
+                                           KeyRow{Qt::Key_Z, 90}, KeyRow{Qt::Key_M, 77},
+                                           KeyRow{Qt::Key_0, 48}, KeyRow{Qt::Key_Shift, 16},
+                                           KeyRow{Qt::Key_Control, 17}, KeyRow{Qt::Key_Alt, 18},
+                                           KeyRow{Qt::Key_Exclam, 0}, KeyRow{Qt::Key_Eacute, 0},
+                                           KeyRow{Qt::Key_unknown, 0}));
+
+TEST(ModifierAndButtonMasks, AddUpTheDocumentedNumbers) {
+    EXPECT_EQ(modifierMask(Qt::NoModifier), 0);
+    EXPECT_EQ(modifierMask(Qt::ShiftModifier), 1);
+    EXPECT_EQ(modifierMask(Qt::ControlModifier), 2);
+    EXPECT_EQ(modifierMask(Qt::AltModifier), 4);
+    EXPECT_EQ(modifierMask(Qt::ShiftModifier | Qt::AltModifier | Qt::KeypadModifier), 5);
+    EXPECT_EQ(modifierMask(Qt::MetaModifier), 0);
+    EXPECT_EQ(buttonMask(Qt::LeftButton), 1);
+    EXPECT_EQ(buttonMask(Qt::RightButton), 2);
+    EXPECT_EQ(buttonMask(Qt::MiddleButton), 4);
+    EXPECT_EQ(buttonMask(Qt::BackButton), 0);
+}
+
+TEST(CommandLineText, JoinsTheArgumentsAfterTheProgramName) {
+    EXPECT_EQ(commandLineText({"quillbox"}), "");
+    EXPECT_EQ(commandLineText({}), "");
+    EXPECT_EQ(commandLineText({"quillbox", "/m/a b.mp3"}), "/m/a b.mp3");
+    EXPECT_EQ(commandLineText({"quillbox", "/m/a", "b.mp3"}), "/m/a b.mp3");
+    EXPECT_EQ(commandLineText({"quillbox", "\"/m/x.mp3\""}), "\"/m/x.mp3\"");
+    EXPECT_EQ(commandLineText({"quillbox", "", "x"}), " x");
+}
+
+TEST(DialogFilter, BecomesTheToolkitsFormWithEveryPattern) {
+    EXPECT_EQ(qtFilterText("All media Files|*.mid;*.rmi;*.smf;*.mp3;*.wmv;*.wma;*.au;*.avi;"
+                           "*.mpg;*.mpe;*.mpeg;*.wav;"),
+              "All media Files (*.mid *.rmi *.smf *.mp3 *.wmv *.wma *.au *.avi *.mpg *.mpe "
+              "*.mpeg *.wav)");
+    EXPECT_EQ(qtFilterText("Songs|*.mp3"), "Songs (*.mp3)");
+    EXPECT_EQ(qtFilterText("Anything"), "Anything (*)");
+    EXPECT_EQ(qtFilterText("Empty|;;"), "Empty (*)");
+}
+
+struct TwipsRow {
+    double twips;
+    int pixels;
+    double readBack;
+};
+
+class TwipsToPixels : public ::testing::TestWithParam<TwipsRow> {};
+
+// 15 twips per pixel; halfway values go to the even pixel.
+TEST_P(TwipsToPixels, KeepWholePixels) {
+    const TwipsGeometry g(ScreenMetrics{12000, 9000, 15, 15});
+    QWidget widget;
+    g.move(&widget, GetParam().twips, GetParam().twips, GetParam().twips, GetParam().twips);
+    EXPECT_EQ(widget.x(), GetParam().pixels);
+    EXPECT_EQ(widget.height(), GetParam().pixels);
+    EXPECT_EQ(g.left(&widget), GetParam().readBack);
+    EXPECT_EQ(g.top(&widget), GetParam().readBack);
+    EXPECT_EQ(g.width(&widget), GetParam().readBack);
+    EXPECT_EQ(g.height(&widget), GetParam().readBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TwipsToPixels,
+                         ::testing::Values(TwipsRow{4800, 320, 4800}, TwipsRow{910, 61, 915},
+                                           TwipsRow{50, 3, 45}, TwipsRow{7.5, 0, 0},
+                                           TwipsRow{22.5, 2, 30}, TwipsRow{37.5, 2, 30},
+                                           TwipsRow{270, 18, 270}));
+
+TEST(TwipsGeometry, NegativeSizesBecomeEmpty) {
+    const TwipsGeometry g(ScreenMetrics{12000, 9000, 15, 15});
+    QWidget widget;
+    g.move(&widget, -30, -45, -100, -1);
+    EXPECT_EQ(g.left(&widget), -30);
+    EXPECT_EQ(g.top(&widget), -45);
+    EXPECT_EQ(widget.size(), QSize(0, 0));
+}
+
+TEST(QtPointer, HidesOverThePlayersWindowsWhileTheCounterIsNegative) {
+    QtPointer pointer;
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    pointer.showCursor(false);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+    pointer.showCursor(false);
+    pointer.showCursor(true);
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr) << "counter -1: still hidden";
+    pointer.showCursor(true);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "counter 0: drawn";
+    pointer.showCursor(true);
+    EXPECT_EQ(pointer.displayCounter(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    pointer.showCursor(false);
+    pointer.showCursor(false);
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtPointer, ReleasesItsBlankCursorWhenDestroyed) {
+    {
+        QtPointer pointer;
+        pointer.showCursor(false);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The stand-ins the layouts are measured with (fonts-ipafont-gothic): at 96 DPI the cell "■"
+// in the window font is 19 x 21 pixels, 285 x 315 twips.
+TEST(Fonts, WindowFontsResolveToTheirStandIns) {
+    EXPECT_EQ(QFontInfo(windowFont()).family(), "IPAGothic");
+    EXPECT_EQ(QFontInfo(buttonFont()).family(), "IPAPGothic");
+    const CellSize cell = FontCellMeasure(ScreenMetrics{12000, 9000, 15, 15}).measure(windowFont());
+    EXPECT_EQ(cell.w, 285);
+    EXPECT_EQ(cell.h, 315);
+}
+
+} // namespace
+} // namespace quillbox

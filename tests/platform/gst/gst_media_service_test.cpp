@@ -1,0 +1,470 @@
+#include "platform/gst/gst_media_service.h"
+#include "support/test_names.h"
+
+#include "platform/gst/midi_tempo_rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include "support/shared_fixtures.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include <gst/gst.h>
+#include <thread>
+#include <unistd.h>
+
+namespace quillbox {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+QByteArray mediaFolder() {
+    return QFile::encodeName(testing::fixturesDir()) + "/media/";
+}
+
+QByteArray fixture(const char *name) {
+    return mediaFolder() + name;
+}
+
+QByteArray quoted(const QByteArray &path) {
+    return '"' + path + '"';
+}
+
+// Talks to a service the way the command channel does: a reply area of 255 characters that
+// still holds an old reply ("999"), so a rejected command is seen to leave it empty.
+struct Session {
+    explicit Session(GstMediaService::Options options = {.silentAudio = true,
+                                                         .videoWindows = false})
+        : service(options) {}
+
+    std::uint32_t send(const QByteArray &command) {
+        std::memcpy(area, "999", 4);
+        return service.sendString(command, area, 255);
+    }
+    QByteArray reply() const { return QByteArray(area); }
+    std::int64_t query(const QByteArray &alias, const char *item) {
+        EXPECT_EQ(send("status " + alias + ' ' + item), MediaService::Ok) << item;
+        return reply().toLongLong();
+    }
+    std::int64_t position(const QByteArray &alias) { return query(alias, "position"); }
+    std::int64_t length(const QByteArray &alias) { return query(alias, "length"); }
+
+    // Polls as the player's tick does until the position reaches the length.
+    bool playsToTheEnd(const QByteArray &alias, std::chrono::milliseconds limit) {
+        const auto deadline = Clock::now() + limit;
+        const std::int64_t total = length(alias);
+        while (Clock::now() < deadline) {
+            if (position(alias) == total)
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    GstMediaService service;
+    char area[256] = {};
+};
+
+// Everything the process writes to stderr while it lives: the service keeps stderr clean.
+class StderrCapture {
+public:
+    StderrCapture() : file_(std::tmpfile()) {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~StderrCapture() {
+        restore();
+        std::fclose(file_);
+    }
+    std::string text() {
+        restore();
+        std::string out;
+        std::rewind(file_);
+        char buffer[512];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file_))
+            out.append(buffer, n);
+        return out;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+    std::FILE *file_;
+    int saved_ = -1;
+};
+
+struct MediaCase {
+    const char *file;
+    std::int64_t lengthMs; // the media's true length
+};
+
+class EveryMediaType : public ::testing::TestWithParam<MediaCase> {};
+
+// The whole life of a device, as the player drives it: open, milliseconds, seek to 0 and
+// play; the position advances at the speed of the wall clock (no sound device here, so this
+// is the clocked silent sink: an unsynced sink would race to the end at once); pause holds;
+// seeks land where asked, or at the nearest end; the end reads position = length; close.
+TEST_P(EveryMediaType, PlaysFromOpenToEndAtRealSpeed) {
+    StderrCapture errors;
+    Session s;
+    const QByteArray alias = quoted(fixture(GetParam().file));
+    ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
+    EXPECT_EQ(s.reply(), "");
+    const std::int64_t length = s.length(alias);
+    EXPECT_NEAR(length, GetParam().lengthMs, 60);
+    ASSERT_EQ(s.send("set " + alias + " time format milliseconds"), MediaService::Ok);
+    EXPECT_EQ(s.position(alias), 0);
+
+    ASSERT_EQ(s.send("seek " + alias + " to 0"), MediaService::Ok);
+    const auto started = Clock::now();
+    ASSERT_EQ(s.send("play " + alias), MediaService::Ok);
+    std::this_thread::sleep_for(700ms);
+    const std::int64_t played = s.position(alias);
+    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    EXPECT_GE(played, wall.count() / 2) << "stalled";
+    EXPECT_LE(played, wall.count() + 100) << "racing";
+
+    ASSERT_EQ(s.send("pause " + alias), MediaService::Ok);
+    std::this_thread::sleep_for(100ms);
+    const std::int64_t held = s.position(alias);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NEAR(s.position(alias), held, 5) << "pause must hold";
+    EXPECT_GE(held, played);
+
+    ASSERT_EQ(s.send("seek " + alias + " to 1000"), MediaService::Ok);
+    EXPECT_EQ(s.position(alias), 1000);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(s.position(alias), 1000) << "a seek leaves the device paused where it landed";
+    const auto resumed = Clock::now();
+    s.send("play " + alias);
+    std::this_thread::sleep_for(300ms);
+    s.send("pause " + alias);
+    const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - resumed);
+    const std::int64_t landed = s.position(alias);
+    EXPECT_GE(landed, 1000 + ran.count() / 2) << "play runs on from the sought position";
+    EXPECT_LE(landed, 1000 + ran.count() + 100);
+
+    s.send("seek " + alias + " to -4000");
+    EXPECT_EQ(s.position(alias), 0);
+    s.send("seek " + alias + " to " + QByteArray::number(length + 10000));
+    EXPECT_EQ(s.position(alias), length);
+    s.send("play " + alias);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(s.position(alias), length) << "play at the end stays at the end";
+
+    s.send("seek " + alias + " to " + QByteArray::number(length - 400));
+    s.send("play " + alias);
+    EXPECT_TRUE(s.playsToTheEnd(alias, 3s));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(s.position(alias), length);
+    EXPECT_EQ(s.length(alias), length);
+
+    EXPECT_EQ(s.send("close " + alias), MediaService::Ok);
+    EXPECT_EQ(s.send("status " + alias + " position"), MediaService::NoSuchDevice);
+    EXPECT_EQ(s.reply(), "");
+    EXPECT_EQ(errors.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, EveryMediaType,
+    ::testing::Values(MediaCase{"song.mid", 2000}, MediaCase{"song.rmi", 2000},
+                      MediaCase{"tempo_change.mid", 2250}, MediaCase{"tone.mp3", 2063},
+                      MediaCase{"tone_riff.mp3", 2063}, MediaCase{"tone.wma", 2042},
+                      MediaCase{"tone.au", 2000}, MediaCase{"tone.wav", 2000},
+                      // MPEG program streams count from a start offset and overrun their
+                      // duration; the service reports 0..length of what it is told.
+                      MediaCase{"clip.mpg", 1545}, MediaCase{"clip.avi", 2066},
+                      MediaCase{"clip.wmv", 2046}),
+    [](const auto &info) {
+        std::string name = info.param.file;
+        for (char &c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+struct RejectedCase {
+    const char *name;
+    QByteArray command; // %OPEN% stands for the quoted path of an open device
+    MediaService::Result result;
+};
+
+class RejectedCommand : public ::testing::TestWithParam<RejectedCase> {};
+
+// A rejected command returns its code, leaves the reply empty (a query after it reads 0) and
+// leaves an open device as it was.
+TEST_P(RejectedCommand, LeavesAnEmptyReplyAndTheDeviceAsItWas) {
+    Session s;
+    const QByteArray open = quoted(fixture("tone.wav"));
+    ASSERT_EQ(s.send("open " + open), MediaService::Ok);
+    QByteArray command = GetParam().command;
+    command.replace("%OPEN%", open);
+    command.replace("%MEDIA%", mediaFolder());
+
+    EXPECT_EQ(s.send(command), GetParam().result);
+    EXPECT_EQ(s.reply(), "");
+    EXPECT_EQ(s.length(open), 2000);
+    EXPECT_EQ(s.send("status " + quoted(fixture("not_audio.mp3")) + " length"),
+              MediaService::NoSuchDevice)
+        << "a refused open leaves no device behind";
+}
+
+const RejectedCase kRejected[] = {
+    {"unknown verb", "frobnicate %OPEN%", MediaService::UnknownCommand},
+    {"volume", "set %OPEN% volume 0", MediaService::BadKeyword},
+    {"unknown status item", "status %OPEN% volume", MediaService::BadKeyword},
+    {"seek to a word", "seek %OPEN% to end", MediaService::BadNumber},
+    {"device not open", "status \"%MEDIA%tone.mp3\" length", MediaService::NoSuchDevice},
+    // With nothing open the channel sends "status  length": a name "length" and no item.
+    {"closed channel query", "status  length", MediaService::BadKeyword},
+    {"closed channel play", "play ", MediaService::NoSuchDevice},
+    {"open twice", "open %OPEN%", MediaService::DeviceAlreadyOpen},
+    {"missing file", "open \"%MEDIA%no such file.mp3\"", MediaService::CannotOpen},
+    {"a folder", "open \"%MEDIA%\"", MediaService::CannotOpen},
+    {"text named mp3", "open \"%MEDIA%not_audio.mp3\"", MediaService::CannotOpen},
+    {"empty file", "open \"%MEDIA%empty.mp3\"", MediaService::CannotOpen},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, RejectedCommand, ::testing::ValuesIn(kRejected),
+                         testing::RowName());
+
+// A name may hold quotes, blanks, keywords and any other character: the file plays, and the
+// text inside the name never acts as part of the command.
+TEST(GstMediaService, OddFileNamesPlayAsTheyAre) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList names = {
+        QStringLiteral("say \"hi\".mp3"),      QStringLiteral("two  blanks .mp3"),
+        QString::fromUtf8("日本語の歌 ♫.mp3"), QStringLiteral("x.mp3\" length"),
+        QStringLiteral("close \"x\" to 5"),
+    };
+    Session s;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(QFile::copy(QFile::decodeName(fixture("tone.mp3")), path));
+        const QByteArray alias = quoted(QFile::encodeName(path));
+        ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
+        EXPECT_EQ(s.length(alias), 2063);
+        EXPECT_EQ(s.send("seek " + alias + " to 500"), MediaService::Ok);
+        EXPECT_EQ(s.position(alias), 500);
+        EXPECT_EQ(s.send("play " + alias), MediaService::Ok);
+        EXPECT_EQ(s.send("close " + alias), MediaService::Ok);
+        EXPECT_EQ(s.send("status " + alias + " length"), MediaService::NoSuchDevice);
+    }
+    // An odd name on a file that cannot be played is refused, and nothing else happens.
+    const QString text = dir.filePath(QStringLiteral("\"quoted\" text.mp3"));
+    ASSERT_TRUE(QFile::copy(QFile::decodeName(fixture("not_audio.mp3")), text));
+    EXPECT_EQ(s.send("open " + quoted(QFile::encodeName(text))), MediaService::CannotOpen);
+}
+
+// Two devices play side by side, each on its own playbin, and close independently.
+TEST(GstMediaService, DevicesAreIndependent) {
+    Session s;
+    const QByteArray a = quoted(fixture("tone.wav"));
+    const QByteArray b = quoted(fixture("tone.mp3"));
+    ASSERT_EQ(s.send("open " + a), MediaService::Ok);
+    ASSERT_EQ(s.send("open " + b), MediaService::Ok);
+    s.send("seek " + b + " to 1500");
+    EXPECT_EQ(s.position(a), 0);
+    EXPECT_EQ(s.position(b), 1500);
+    EXPECT_EQ(s.send("close " + a), MediaService::Ok);
+    EXPECT_EQ(s.length(b), 2063);
+}
+
+// Without the silent option the service chooses its own sinks. Here (no sound device, no
+// display) that is the deliberate fallback: a silent sink that keeps the clock, found without
+// warnings. On a desktop this plays through the sound server.
+TEST(GstMediaService, DefaultOutputsKeepRealTimeQuietly) {
+    StderrCapture errors;
+    Session s(GstMediaService::Options{});
+    const QByteArray alias = quoted(fixture("clip.avi"));
+    ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
+    const auto started = Clock::now();
+    s.send("play " + alias);
+    std::this_thread::sleep_for(600ms);
+    const std::int64_t played = s.position(alias);
+    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    EXPECT_GE(played, wall.count() / 2);
+    EXPECT_LE(played, wall.count() + 100);
+    s.send("close " + alias);
+    EXPECT_EQ(errors.text(), "");
+}
+
+// The RIFF headers before the frames and the INFO list after them are not played: the length
+// is the frames' own, and the end comes when they do.
+TEST(GstMediaService, RiffWrappedMp3PlaysOnlyItsFrames) {
+    Session s;
+    const QByteArray plain = quoted(fixture("tone.mp3"));
+    const QByteArray wrapped = quoted(fixture("tone_riff.mp3"));
+    ASSERT_EQ(s.send("open " + plain), MediaService::Ok);
+    ASSERT_EQ(s.send("open " + wrapped), MediaService::Ok);
+    EXPECT_EQ(s.length(wrapped), s.length(plain));
+}
+
+// The first sound at or after `from` seconds in a decoded mono 16-bit stream, in seconds.
+double onsetAfter(const QByteArray &samples, int rate, double from) {
+    const auto *pcm = reinterpret_cast<const std::int16_t *>(samples.constData());
+    const qsizetype count = samples.size() / 2;
+    const qsizetype window = rate / 100;
+    for (qsizetype start = qsizetype(from * rate); start + window <= count; start += window) {
+        double energy = 0;
+        for (qsizetype i = start; i < start + window; ++i)
+            energy += double(pcm[i]) * pcm[i];
+        if (std::sqrt(energy / window) > 100) // fluiddec is quiet: notes peak near 900
+            return double(start) / rate;
+    }
+    return -1;
+}
+
+// Decodes a song with the same elements playbin picks (midiparse, fluiddec) as fast as they go.
+QByteArray renderMidi(const QString &path) {
+    const QByteArray description =
+        "filesrc location=\"" + QFile::encodeName(path) +
+        "\" ! midiparse ! fluiddec ! audioconvert ! audioresample ! "
+        "audio/x-raw,format=S16LE,channels=1,rate=22050 ! fakesink name=out signal-handoffs=true";
+    GstElement *pipeline = gst_parse_launch(description.constData(), nullptr);
+    if (!pipeline)
+        return {};
+    QByteArray samples;
+    GstElement *out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    g_signal_connect(out, "handoff",
+                     G_CALLBACK(+[](GstElement *, GstBuffer *buffer, GstPad *, gpointer data) {
+                         GstMapInfo map;
+                         if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+                             static_cast<QByteArray *>(data)->append(
+                                 reinterpret_cast<const char *>(map.data), map.size);
+                             gst_buffer_unmap(buffer, &map);
+                         }
+                     }),
+                     &samples);
+    gst_object_unref(out);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus *bus = gst_element_get_bus(pipeline);
+    GstMessage *end = gst_bus_timed_pop_filtered(
+        bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    if (end)
+        gst_message_unref(end);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return samples;
+}
+
+// The song speeds up from 120 to 240 bpm after one second; its late note starts at 2.0 s and
+// the song ends at 2.25 s. Decoded as it stands, midiparse would sound that note at 1.5 s and
+// end at 1.75 s; the copy the service hands the decoder sounds it on time.
+TEST(GstMediaService, MidiTempoChangesKeepTheirTrueTiming) {
+    Session s;
+    const QByteArray alias = quoted(fixture("tempo_change.mid"));
+    ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
+    EXPECT_EQ(s.length(alias), 2250);
+
+    QFile original(QFile::decodeName(fixture("tempo_change.mid")));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const auto song = rewriteToConstantTempo(original.readAll());
+    ASSERT_TRUE(song.has_value());
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("copy.mid");
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(song->smf);
+    file.close();
+
+    const QByteArray rewritten = renderMidi(copy);
+    EXPECT_NEAR(onsetAfter(rewritten, 22050, 1.25), 2.0, 0.03);
+    EXPECT_NEAR(rewritten.size() / 2 / 22050.0, 2.25, 0.05);
+    // The trap the rewrite avoids, seen on the file as it stands.
+    const QByteArray naive = renderMidi(QFile::decodeName(fixture("tempo_change.mid")));
+    EXPECT_NEAR(onsetAfter(naive, 22050, 1.25), 1.5, 0.03);
+}
+
+// Files made by other people, damaged ones among them: each plays with a positive length or
+// is refused; none crashes or hangs the service.
+TEST(GstMediaService, RealWorldFilesPlayOrAreRefused) {
+    const QString shared = testing::sharedFixturesDir();
+    const QDir midi(shared + "/midi");
+    const QDir tags(shared + "/tags");
+    if (shared.isEmpty() || !midi.exists() || !tags.exists())
+        GTEST_SKIP() << "the shared real-world fixtures (../shared/fixtures) are absent";
+    QFileInfoList files = midi.entryInfoList({"*.mid"}, QDir::Files, QDir::Name);
+    files += tags.entryInfoList({"*.mp3", "*.wav"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+
+    // Sound media a player is expected to play, damaged MIDI among them (a byte too many or
+    // too few), and WAVE files GStreamer's own parser gives up on (a RIFF size past the end,
+    // MPEG data); the rest hold no sound at all (empty, text, tags only, no samples).
+    const QStringList mustPlay = {"test-2-tracks-type-0.mid",
+                                  "test-2-tracks-type-1.mid",
+                                  "test-2-tracks-type-2.mid",
+                                  "test-all-gm-percussion.mid",
+                                  "test-all-gm-sounds.mid",
+                                  "test-c-major-scale.mid",
+                                  "test-corrupt-file-extra-byte.mid",
+                                  "test-corrupt-file-missing-byte.mid",
+                                  "test-illegal-message-all.mid",
+                                  "test-karaoke-kar.mid",
+                                  "test-multichannel-chords-3.mid",
+                                  "test-running-status-metaevent.mid",
+                                  "test-smpte-offset.mid",
+                                  "test-track-length.mid",
+                                  "cbr.mp3",
+                                  "mpeg1_id3v1.mp3",
+                                  "mpeg2_id3v1.mp3",
+                                  "mpeg25_id3v1.mp3",
+                                  "silence-44-s-v1.mp3",
+                                  "8bit_pcm.wav",
+                                  "id3_header_with_a_zero_byte.wav",
+                                  "mp3_audio.wav",
+                                  "riff_extra_zero.wav",
+                                  "riff_extra_zero_2.wav",
+                                  "test-riff-tags.wav",
+                                  "test-tagged.wav"};
+
+    StderrCapture errors;
+    Session s;
+    int played = 0;
+    for (const QFileInfo &info : files) {
+        SCOPED_TRACE(info.fileName().toStdString());
+        const QByteArray alias = quoted(QFile::encodeName(info.absoluteFilePath()));
+        const std::uint32_t result = s.send("open " + alias);
+        EXPECT_TRUE(result == MediaService::Ok || !mustPlay.contains(info.fileName()));
+        if (result != MediaService::Ok) {
+            EXPECT_EQ(result, MediaService::CannotOpen);
+            EXPECT_EQ(s.send("status " + alias + " length"), MediaService::NoSuchDevice);
+            continue;
+        }
+        ++played;
+        const std::int64_t length = s.length(alias);
+        EXPECT_GT(length, 0);
+        s.send("seek " + alias + " to " + QByteArray::number(length / 2));
+        s.send("play " + alias);
+        std::this_thread::sleep_for(50ms);
+        const std::int64_t position = s.position(alias);
+        EXPECT_GE(position, 0);
+        EXPECT_LE(position, length);
+        s.send("seek " + alias + " to " +
+               QByteArray::number(std::max<std::int64_t>(length - 150, 0)));
+        s.send("play " + alias);
+        EXPECT_TRUE(s.playsToTheEnd(alias, 5s));
+        EXPECT_EQ(s.send("close " + alias), MediaService::Ok);
+    }
+    EXPECT_GE(played, int(mustPlay.size()));
+    EXPECT_EQ(errors.text(), "");
+}
+
+} // namespace
+} // namespace quillbox

@@ -1,0 +1,151 @@
+// The picture of a video device on a real X display: these tests need one and skip without
+// it; ctest runs them under xvfb-run (label "display").
+
+#include "platform/gst/gst_media_service.h"
+#include "support/shared_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace quillbox {
+namespace {
+
+using namespace std::chrono_literals;
+
+QByteArray clip(const char *name) {
+    return '"' + QFile::encodeName(testing::fixturesDir()) + "/media/" + name + '"';
+}
+
+// A colour the test pictures never hold, so a pixel of it is window, not picture.
+constexpr unsigned long kBackground = 0xFF00FF;
+
+class GstMediaServiceOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char *name = std::getenv("DISPLAY");
+        if (!name || !*name)
+            GTEST_SKIP() << "needs an X display (ctest runs this under xvfb-run)";
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override {
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    Window makeWindow(int width, int height) {
+        const Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width,
+                                             height, 0, 0, kBackground);
+        XMapRaised(display, w);
+        XSync(display, False);
+        return w;
+    }
+
+    // True when the pixel a few pixels in from each corner, and the centre, is picture.
+    bool pictureFills(Window w) {
+        XWindowAttributes a;
+        XGetWindowAttributes(display, w, &a);
+        XImage *image = XGetImage(display, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        bool filled = true;
+        const int m = 3;
+        for (auto [x, y] : {std::pair{m, m},
+                            {a.width - 1 - m, m},
+                            {m, a.height - 1 - m},
+                            {a.width - 1 - m, a.height - 1 - m},
+                            {a.width / 2, a.height / 2}})
+            filled = filled && (XGetPixel(image, x, y) & 0xFFFFFF) != kBackground;
+        XDestroyImage(image);
+        return filled;
+    }
+
+    std::vector<Window> mappedTopLevelWindows() {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+        std::vector<Window> mapped;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
+                mapped.push_back(children[i]);
+        }
+        if (children)
+            XFree(children);
+        return mapped;
+    }
+
+    // Plays a little and pauses, polling as the tick does, so a new picture is drawn.
+    void playAWhile(const QByteArray &alias) {
+        s(("play " + alias).constData());
+        for (int i = 0; i < 6; ++i) {
+            std::this_thread::sleep_for(70ms);
+            s(("status " + alias + " position").constData());
+        }
+        s(("pause " + alias).constData());
+        std::this_thread::sleep_for(150ms);
+    }
+
+    std::uint32_t s(const char *command) { return service.sendString(command, reply, 255); }
+
+    Display *display = nullptr;
+    GstMediaService service{{.silentAudio = true, .videoWindows = true}};
+    char reply[256] = {};
+};
+
+// The player's sequence for a video: open, bind to its window, fill it, seek to 0 and play.
+// The picture covers the whole window, also after the window changes size, and no window of
+// the service's own shows up on the way.
+TEST_F(GstMediaServiceOnDisplay, BoundVideoFillsItsWindowWhateverItsSize) {
+    const Window w = makeWindow(320, 240);
+    const auto before = mappedTopLevelWindows().size();
+    const QByteArray alias = clip("clip.avi");
+    ASSERT_EQ(s(("open " + alias).constData()), MediaService::Ok);
+    EXPECT_EQ(mappedTopLevelWindows().size(), before) << "open shows no window";
+    ASSERT_EQ(s(("window " + alias + " handle " + QByteArray::number(qulonglong(w))).constData()),
+              MediaService::Ok);
+    ASSERT_EQ(s(("put " + alias + " destination").constData()), MediaService::Ok);
+    s(("seek " + alias + " to 0").constData());
+    playAWhile(alias);
+    EXPECT_TRUE(pictureFills(w));
+    EXPECT_EQ(mappedTopLevelWindows().size(), before) << "a bound video draws in no other window";
+
+    XResizeWindow(display, w, 500, 180);
+    XSync(display, False);
+    playAWhile(alias);
+    EXPECT_TRUE(pictureFills(w)) << "after a resize";
+
+    EXPECT_EQ(s(("close " + alias).constData()), MediaService::Ok);
+    XDestroyWindow(display, w);
+}
+
+// Unbound, a video shows in a window of its own at the picture's size once it plays (after
+// the player's seek to 0, which flushes the picture), and that window goes at close.
+TEST_F(GstMediaServiceOnDisplay, UnboundVideoShowsInAWindowOfItsOwn) {
+    const auto before = mappedTopLevelWindows();
+    const QByteArray alias = clip("clip.wmv");
+    ASSERT_EQ(s(("open " + alias).constData()), MediaService::Ok);
+    s(("seek " + alias + " to 0").constData());
+    playAWhile(alias);
+    XSync(display, False);
+    const auto after = mappedTopLevelWindows();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const Window own = after.back();
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(display, own, &a));
+    EXPECT_EQ(a.width, 96);
+    EXPECT_EQ(a.height, 72);
+    EXPECT_TRUE(pictureFills(own));
+    EXPECT_EQ(s(("close " + alias).constData()), MediaService::Ok);
+    XSync(display, False);
+    EXPECT_EQ(mappedTopLevelWindows().size(), before.size());
+}
+
+} // namespace
+} // namespace quillbox
