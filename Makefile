@@ -12,7 +12,8 @@ PACKAGES := cmake g++ make pkg-config clang clang-format libclang-rt-14-dev \
 	gstreamer1.0-tools gstreamer1.0-plugins-base-apps \
 	fluid-soundfont-gm fonts-ipafont-gothic \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xauth xdotool x11-utils ffmpeg
+	xvfb xauth xdotool x11-utils ffmpeg \
+	pulseaudio pulseaudio-utils mpv
 
 .PHONY: deps build run test bench fuzz format clean
 
@@ -44,6 +45,7 @@ test: build
 bench: build
 	$(BUILD_DIR)/bench/quillbox_service_bench
 	bench/compare_with_gst_play.sh $(BUILD_DIR)
+	bench/compare_with_peers.sh $(BUILD_DIR)
 
 fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
