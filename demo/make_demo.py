@@ -56,7 +56,7 @@ HARMONY = ["D", "D"] + [
     "D", "D", "D", "A", "D", "D", "A", "D",
 ]
 
-# Label3 in the large layout is about 290 px wide in the 14.25 pt stand-in font, where a Latin
+# The title label of the large layout is about 290 px wide in the 14.25 pt stand-in font, where a Latin
 # letter takes about 9.5 px and a Japanese character 19 px: lines 5 and 7 are too wide and
 # split (line 5 at its ideographic space, line 7 after "of "), the rest fit.
 LYRICS = [

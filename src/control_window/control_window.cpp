@@ -1,5 +1,7 @@
 #include "control_window/control_window.h"
 
+#include "control_window/fixed_numbers.h"
+
 #include "control_window/wrapping_label.h"
 
 #include "platform/desktop/fonts.h"
@@ -99,13 +101,13 @@ void ControlWindow::buildControls() {
     }
 
     tickTimer = new QTimer(this);
-    tickTimer->setInterval(70);
+    tickTimer->setInterval(kTickIntervalMs);
     connect(tickTimer, &QTimer::timeout, this, [this] { tick(); });
 }
 
 void ControlWindow::load() {
     if (services_.program.anotherInstanceRunning()) {
-        services_.program.End();
+        services_.program.end();
         return;
     }
     videoExtensions_ = {QStringLiteral(".mpg"), QStringLiteral(".mpeg"), QStringLiteral(".mpe"),
@@ -129,7 +131,7 @@ void ControlWindow::load() {
 void ControlWindow::unload() {
     channel_.close();
     services_.pointer.showCursor(true);
-    services_.program.End();
+    services_.program.end();
 }
 
 void ControlWindow::closeButtonClick() {
@@ -168,8 +170,8 @@ void ControlWindow::showPlainMessage(const QString &text) {
     services_.messages.showPlain(text);
 }
 
-// The video window comes with its own change; until then a video device shows its picture in
-// a window of the media service's own.
+// No video window of the player's own yet: a handle of 0 lets the media service show a video
+// device's picture in a window of its own.
 std::uint64_t ControlWindow::showVideoWindow() {
     return 0;
 }
@@ -190,29 +192,29 @@ bool ControlWindow::eventFilter(QObject *watched, QEvent *event) {
         return QWidget::eventFilter(watched, event);
     const auto *mouse = static_cast<QMouseEvent *>(event);
     const int button = buttonMask(mouse->button());
-    const int shift = modifierMask(mouse->modifiers());
+    const int modifiers = modifierMask(mouse->modifiers());
     const double x = pressX(mouse, services_.screen);
     const double y = pressY(mouse, services_.screen);
     if (watched == timeStrip) {
         if (type == QEvent::MouseButtonPress)
-            timeStripMouseDown(button, shift, x, y);
+            timeStripMouseDown(button, modifiers, x, y);
         else if (type == QEvent::MouseButtonRelease)
-            timeStripMouseUp(button, shift, x, y);
+            timeStripMouseUp(button, modifiers, x, y);
         else
             timeStripDoubleClick();
         return true;
     }
     if (watched == titleLabel) {
         if (type == QEvent::MouseButtonPress)
-            titleLabelMouseDown(button, shift, x, y);
+            titleLabelMouseDown(button, modifiers, x, y);
         return true;
     }
     if (watched == seekTrack) {
         // The second press of a double click is no press of its own; its release is.
         if (type == QEvent::MouseButtonPress)
-            seekTrackMouseDown(button, shift, x, y);
+            seekTrackMouseDown(button, modifiers, x, y);
         else if (type == QEvent::MouseButtonRelease)
-            seekTrackMouseUp(button, shift, x, y);
+            seekTrackMouseUp(button, modifiers, x, y);
         return true;
     }
     return true; // the thumb: nothing

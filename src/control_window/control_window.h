@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control_window/fixed_numbers.h"
 #include "lyrics/lyric_display.h"
 #include "lyrics/lyric_table.h"
 #include "media/media_channel.h"
@@ -43,12 +44,33 @@ struct ControlWindowServices {
 // The control window: a small borderless window with the time strip `timeStrip`, the title and
 // lyric label `titleLabel`, the seek bar (track `seekTrack`, thumb `seekThumb`), the close and
 // minimise buttons and the playback timer `tickTimer`. Its geometry is set and read in twips and
-// follows from one measured cell, the size of "■" in the window's font.
+// follows from one measured cell, the size of "■" in the window's font, and the fixed numbers
+// of fixed_numbers.h.
 //
-// Each job lives in its own file: start-up and shutdown (form1.cpp), the open-file command
-// (open_file.cpp), layouts and pointer placement (layout.cpp), the window drag (drag.cpp), the
-// tick (tick.cpp), the seek bar (seek_bar.cpp), keys (key_commands.cpp) and clicks
-// (mouse_commands.cpp).
+//   +----------------------------------------------+
+//   | timeStrip  00:12:34/04:05:00          [_][×] |   minimiseButton, closeButton
+//   |   +--------------------------------------+   |
+//   |   | titleLabel: title or lyric line      |   |
+//   |   +--------------------------------------+   |
+//   |     ##=================================      |   seekThumb on seekTrack
+//   +----------------------------------------------+
+//
+// The play state (media/player_state.h) moves with the keys and the open-file command; nothing
+// leads back to NoMedia, and the tick never changes it, so a file played to its end stays
+// Playing with the timer stopped:
+//
+//                 open a file, X
+//   NoMedia ------------------------> Playing
+//      |                              |    ^
+//      | F2, C              Space, Z, |    | Space, Z, X, open a file,
+//      |                        F2, C |    | Shift+arrow while a device is open
+//      v                              v    |
+//      +----------------------------> Paused
+//
+// Each job lives in its own file: start-up, shutdown and event routing (control_window.cpp),
+// the open-file command (open_file.cpp), layouts and pointer placement (layout.cpp), the window
+// drag (drag.cpp), the tick (tick.cpp), the seek bar (seek_bar.cpp), keys (key_commands.cpp),
+// clicks (mouse_commands.cpp) and the lyric engine's call points (lyric_calls.cpp).
 class ControlWindow : public QWidget, public OpenMediaHost, public LyricLabel {
     Q_OBJECT
 
@@ -75,19 +97,21 @@ public:
     // One tick of `tickTimer`; the timer runs it, other commands run it directly.
     void tick();
 
-    // The key-down handler (key preview: it sees every key the window gets). KeyCode and
-    // Shift are the numbers of key_codes.h.
-    void keyDown(int KeyCode, int Shift);
-    // The window drag: runs until the button comes up again. X, Y: the press point inside
-    // the label, twips.
-    void timeStripMouseDown(int Button, int Shift, double X, double Y);
-    void timeStripMouseUp(int Button, int Shift, double X, double Y);
+    // The key-down handler (key preview: it sees every key the window gets). `keyCode` is a
+    // Key:: code and `modifiers` a sum of Modifier:: bits (key_codes.h).
+    void keyDown(int keyCode, int modifiers);
+    // The mouse handlers take the pressed buttons (MouseButton:: bits), the modifiers
+    // (Modifier:: bits) and the press point inside the control, twips.
+    // The window drag: runs until the button comes up again.
+    void timeStripMouseDown(int buttons, int modifiers, double pressX, double pressY);
+    void timeStripMouseUp(int buttons, int modifiers, double pressX, double pressY);
     void timeStripDoubleClick();
-    void titleLabelMouseDown(int Button, int Shift, double X, double Y);
-    // Seek bar: a press makes the thumb glide towards X (twips from the track's left edge).
-    void seekTrackMouseDown(int Button, int Shift, double X, double Y);
-    void seekTrackMouseUp(int Button, int Shift, double X, double Y);
-    void formClick();
+    void titleLabelMouseDown(int buttons, int modifiers, double pressX, double pressY);
+    // Seek bar: a press makes the thumb glide towards pressX (twips from the track's left edge).
+    void seekTrackMouseDown(int buttons, int modifiers, double pressX, double pressY);
+    void seekTrackMouseUp(int buttons, int modifiers, double pressX, double pressY);
+    // A click on the window's own surface, off every control.
+    void surfaceClick();
     void closeButtonClick();
     void minimiseButtonClick();
 
@@ -129,13 +153,17 @@ protected:
 
 private:
     void buildControls();
-    void applyLayout(int widthCells, int heightCells, int label3Cells);
+    void applyLayout(const LayoutCells &cells);
     void showWindow();
     void setTickTimerEnabled(bool enabled);
     void setThumbColour(const QColor &colour);
     void setTitleLabelText(const QString &text);
     bool isNormalState() const;
     bool isVideoPath(const QString &path) const;
+    // The seek bar's thumb, measured from the track's left edge.
+    double thumbOffset() const;
+    void moveThumbTo(double offset);
+    void seekToThumb();
     void glideStep();
 
     // Call points of the lyric engine and the video window.

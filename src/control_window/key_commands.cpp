@@ -43,7 +43,7 @@ void ControlWindow::keyDown(int keyCode, int modifiers) {
     } else if (keyCode == Key::F2 || keyCode == Key::C) {
         channel_.seek(0);
         channel_.pause();
-        geometry_.move(seekThumb, 200, geometry_.top(seekThumb));
+        moveThumbTo(0);
         syncLyrics();
         tick();
         setTickTimerEnabled(false);

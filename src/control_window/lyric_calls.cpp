@@ -1,6 +1,7 @@
 #include "control_window/control_window.h"
 
 #include "lyrics/lyric_file.h"
+#include "platform/desktop/line_breaks.h"
 #include "platform/desktop/text_measure.h"
 
 #include <QLabel>
@@ -46,12 +47,9 @@ double ControlWindow::labelWidth() const {
     return geometry_.width(titleLabel);
 }
 
-// titleLabel shows titles and lyric lines; a split line carries CR LF between its halves, which
-// the label draws as one line break.
+// titleLabel shows titles and lyric lines; a split line carries CR LF between its halves.
 void ControlWindow::setTitleLabelText(const QString &text) {
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    titleLabel->setText(shown);
+    titleLabel->setText(withLineFeedBreaks(text));
 }
 
 } // namespace quillbox

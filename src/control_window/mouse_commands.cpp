@@ -6,8 +6,6 @@
 
 namespace quillbox {
 
-namespace {}
-
 // A click on the window's own surface (not on a control) opens a file. Controls keep their
 // presses (WA_NoMousePropagation), so only the surface gets here. A double click is one click:
 // its second release is not another.
@@ -26,10 +24,10 @@ void ControlWindow::mouseReleaseEvent(QMouseEvent *event) {
     surfacePressed_ = false;
     event->accept();
     if (click)
-        formClick();
+        surfaceClick();
 }
 
-void ControlWindow::formClick() {
+void ControlWindow::surfaceClick() {
     openFile();
 }
 
@@ -38,8 +36,8 @@ void ControlWindow::timeStripDoubleClick() {
 }
 
 // Right button with something loaded: the media information box; any other press opens a file.
-void ControlWindow::titleLabelMouseDown(int Button, int, double, double) {
-    if (Button == MouseButton::Right && state_.playState != PlayState::NoMedia) {
+void ControlWindow::titleLabelMouseDown(int buttons, int, double, double) {
+    if (buttons == MouseButton::Right && state_.playState != PlayState::NoMedia) {
         const QString lineEnd = QStringLiteral("\r\n");
         const Tags &tags = state_.tags;
         services_.messages.showInformation(

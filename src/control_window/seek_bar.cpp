@@ -1,5 +1,7 @@
 #include "control_window/control_window.h"
 
+#include "control_window/fixed_numbers.h"
+
 #include "text/numbers.h"
 
 #include <QPalette>
@@ -11,10 +13,13 @@ namespace quillbox {
 // point, one step of 1 % of the track per tick, grey while it moves, and playback moves to the
 // thumb's place when it arrives or when the button comes up, whichever is first.
 //
-//   idle --press while playing--> gliding --arrival (glide step) or release--> idle
+//              press while playing               arrival (glide step) or release
+//   resting ----------------------> gliding ---------------------------------> resting
+//                                                  (seek to the thumb, play)
 //
-// Thumb to position divides by the track width W, while the tick's position to thumb divides
-// by W - thumb width; the two differ on purpose, as the player always has.
+// Thumb to position divides by the whole track width, while the tick's position to thumb
+// divides by the track width less the thumb's: a thumb moved to the track's right end seeks
+// short of the end, and a file played to its end leaves the thumb inside the track.
 
 void ControlWindow::setThumbColour(const QColor &colour) {
     QPalette palette = seekThumb->palette();
@@ -26,27 +31,40 @@ static int sign(std::int32_t value) {
     return (value > 0) - (value < 0);
 }
 
-void ControlWindow::seekTrackMouseDown(int, int, double X, double) {
+double ControlWindow::thumbOffset() const {
+    return geometry_.left(seekThumb) - kSeekTrackLeft;
+}
+
+void ControlWindow::moveThumbTo(double offset) {
+    geometry_.move(seekThumb, kSeekTrackLeft + offset, geometry_.top(seekThumb));
+}
+
+void ControlWindow::seekToThumb() {
+    const double trackWidth = geometry_.width(seekTrack);
+    channel_.seek(wholeNumber(channel_.length() * (thumbOffset() / trackWidth)));
+    channel_.play();
+}
+
+void ControlWindow::seekTrackMouseDown(int, int, double x, double) {
     if (state_.playState != PlayState::Playing)
         return;
-    glidePosition_ = wholeNumber(geometry_.left(seekThumb) - 200);
-    glideTarget_ = wholeNumber(X);
+    glidePosition_ = wholeNumber(thumbOffset());
+    glideTarget_ = wholeNumber(x);
     gliding_ = true;
     state_.idleTicks = 0;
     setTickTimerEnabled(true);
 }
 
 void ControlWindow::glideStep() {
-    const double W = geometry_.width(seekTrack);
-    geometry_.move(seekThumb, glidePosition_ + 200, geometry_.top(seekThumb));
+    const double step = geometry_.width(seekTrack) / 100;
+    moveThumbTo(glidePosition_);
     setThumbColour(QColor(125, 125, 125));
-    glidePosition_ = wholeNumber(glidePosition_ + sign(glideTarget_ - glidePosition_) * W / 100);
-    if (W / 100 > std::abs(static_cast<double>(glidePosition_) - glideTarget_)) {
-        geometry_.move(seekThumb, glideTarget_ + 200, geometry_.top(seekThumb));
+    glidePosition_ = wholeNumber(glidePosition_ + sign(glideTarget_ - glidePosition_) * step);
+    if (step > std::abs(static_cast<double>(glidePosition_) - glideTarget_)) {
+        moveThumbTo(glideTarget_);
         setThumbColour(Qt::white);
         gliding_ = false;
-        channel_.seek(wholeNumber(channel_.length() * ((geometry_.left(seekThumb) - 200) / W)));
-        channel_.play();
+        seekToThumb();
         syncLyrics();
     }
 }
@@ -56,9 +74,7 @@ void ControlWindow::seekTrackMouseUp(int, int, double, double) {
         return;
     gliding_ = false;
     setThumbColour(Qt::white);
-    const double W = geometry_.width(seekTrack);
-    channel_.seek(wholeNumber(channel_.length() * ((geometry_.left(seekThumb) - 200) / W)));
-    channel_.play();
+    seekToThumb();
     setTickTimerEnabled(true);
     state_.idleTicks = 0;
     syncLyrics();

@@ -1,5 +1,7 @@
 #include "control_window/control_window.h"
 
+#include "control_window/fixed_numbers.h"
+
 #include "media/time_codes.h"
 #include "platform/desktop/pending_events.h"
 
@@ -12,18 +14,18 @@ namespace quillbox {
 // the service, in the order written, and a condition asks all its queries even when the first
 // already decides it: the count and order of the queries is what the service sees.
 void ControlWindow::tick() {
-    const QString pos1 = formatTime(channel_.position());
-    const QString len1 = formatTime(channel_.length());
-    setWindowTitle(pos1 + u'/' + len1 + QStringLiteral(" |") + filePath_);
-    const QString pos2 = formatTime(channel_.position());
-    const QString len2 = formatTime(channel_.length());
-    timeStrip->setText(QStringLiteral("  ") + pos2 + u'/' + len2);
+    const QString titlePosition = formatTime(channel_.position());
+    const QString titleLength = formatTime(channel_.length());
+    setWindowTitle(titlePosition + u'/' + titleLength + QStringLiteral(" |") + filePath_);
+    const QString stripPosition = formatTime(channel_.position());
+    const QString stripLength = formatTime(channel_.length());
+    timeStrip->setText(QStringLiteral("  ") + stripPosition + u'/' + stripLength);
 
     if (channel_.length() > 0 && state_.playState == PlayState::Playing && !gliding_) {
         const double position = channel_.position();
         const double length = channel_.length();
         const double travel = geometry_.width(seekTrack) - geometry_.width(seekThumb);
-        geometry_.move(seekThumb, 200 + position / length * travel, geometry_.top(seekThumb));
+        moveThumbTo(position / length * travel);
     }
 
     if (isVisible() && isNormalState()) {
@@ -38,10 +40,10 @@ void ControlWindow::tick() {
             setTickTimerEnabled(false);
     }
 
-    // During video the control window hides itself after 60 ticks without input.
+    // During video the control window hides itself after a while without input.
     if (isVisible() && isEnabled() && state_.playState == PlayState::Playing && state_.videoMode) {
         state_.idleTicks += 1;
-        if (state_.idleTicks == 60) {
+        if (state_.idleTicks == kIdleTicksBeforeHide) {
             state_.idleTicks = 0;
             hide();
             services_.pointer.showCursor(false);
@@ -50,10 +52,12 @@ void ControlWindow::tick() {
     }
 
     // Audio only: slow down while minimised, speed up again once restored.
-    if (!state_.videoMode && (windowState() & Qt::WindowMinimized) && tickTimer->interval() == 70)
-        tickTimer->setInterval(500);
-    else if (!state_.videoMode && isNormalState() && tickTimer->interval() == 500)
-        tickTimer->setInterval(70);
+    if (!state_.videoMode && (windowState() & Qt::WindowMinimized) &&
+        tickTimer->interval() == kTickIntervalMs)
+        tickTimer->setInterval(kMinimisedTickIntervalMs);
+    else if (!state_.videoMode && isNormalState() &&
+             tickTimer->interval() == kMinimisedTickIntervalMs)
+        tickTimer->setInterval(kTickIntervalMs);
 
     processPendingEvents();
 }

@@ -6,8 +6,9 @@
 
 namespace quillbox {
 
-// Splits a whole text into items the way lyric files have always been read: as delimited text
-// (comma-separated items), one item per pass of the reader.
+// Splits a whole text into items as delimited text (comma-separated items), one item per pass
+// of the reader. A comma inside an unquoted lyric line therefore splits it: the part after the
+// comma has no time stamp of its own and is dropped; quoting a line keeps its commas.
 //
 // - A comma or a line end ends an item; the text after a comma is the next item.
 // - A line ends at CR LF, at a lone LF (files saved on Linux) or at a lone CR (old Mac files).

@@ -10,13 +10,13 @@
 
 namespace quillbox {
 
-QStringList lyricFileCandidates(const QString &filePath_) {
-    const QString base = filePath_.left(filePath_.lastIndexOf(u'.') + 1);
+QStringList lyricFileCandidates(const QString &mediaPath) {
+    const QString base = mediaPath.left(mediaPath.lastIndexOf(u'.') + 1);
     return {base + QStringLiteral("lrc"), base + QStringLiteral("txt")};
 }
 
-QString findLyricFile(const QString &filePath_) {
-    for (const QString &candidate : lyricFileCandidates(filePath_))
+QString findLyricFile(const QString &mediaPath) {
+    for (const QString &candidate : lyricFileCandidates(mediaPath))
         if (isOrdinaryFile(candidate))
             return candidate;
     return {};
@@ -34,8 +34,8 @@ void addTimedItems(const QStringList &items, LyricTable &table) {
     }
 }
 
-void loadLyricFile(const QString &filePath_, LyricTable &table) {
-    const QString path = findLyricFile(filePath_);
+void loadLyricFile(const QString &mediaPath, LyricTable &table) {
+    const QString path = findLyricFile(mediaPath);
     if (path.isEmpty())
         return;
 

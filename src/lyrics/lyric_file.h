@@ -8,15 +8,15 @@
 
 namespace quillbox {
 
-// The two names a lyric file of `filePath_` may have, in the order they are tried: the path up
+// The two names a lyric file of `mediaPath` may have, in the order they are tried: the path up
 // to and including its last "." followed by "lrc", then by "txt". Without any "." the names are
 // the bare "lrc" and "txt", relative to the current folder; a dot in a folder name counts too
 // ("/album.2/song" gives "/album.lrc"), exactly as the search from the end finds it.
-QStringList lyricFileCandidates(const QString &filePath_);
+QStringList lyricFileCandidates(const QString &mediaPath);
 
 // The first candidate that is an ordinary file (hidden files and folders count as absent), or
 // an empty text when there is none.
-QString findLyricFile(const QString &filePath_);
+QString findLyricFile(const QString &mediaPath);
 
 // Adds every timed item of the list to the table in list order (no sorting), growing the table
 // when it is full. An item is timed when its first "]" is its tenth character: its time is the
@@ -24,7 +24,7 @@ QString findLyricFile(const QString &filePath_);
 // are skipped silently.
 void addTimedItems(const QStringList &items, LyricTable &table);
 
-// Loads the lyric file that belongs to `filePath_` into the table, after the lines already in it
+// Loads the lyric file that belongs to `mediaPath` into the table, after the lines already in it
 // (the open-file command sets count to 0 first). No lyric file: nothing changes. The file
 // is UTF-8 when it is valid UTF-8 as a whole (a byte order mark is dropped), CP932 otherwise.
 //
@@ -32,7 +32,7 @@ void addTimedItems(const QStringList &items, LyricTable &table);
 // command catches it and ends there, leaving the media unopened. A file of more than
 // kMaxLyricFileBytes is no lyric file and is ignored (the media still opens); reading it whole
 // could exhaust memory.
-void loadLyricFile(const QString &filePath_, LyricTable &table);
+void loadLyricFile(const QString &mediaPath, LyricTable &table);
 
 inline constexpr qint64 kMaxLyricFileBytes = 16 * 1024 * 1024;
 

@@ -18,14 +18,14 @@ struct LyricLine {
 // life and uses it like this:
 //
 //   open-file command:  count = 0; index = 0;
-//                       loadLyricFile(filePath_, table);   // lyric_file.h, may throw
+//                       loadLyricFile(mediaPath, table);   // lyric_file.h, may throw
 //                       index = 0;
 //   each tick:          advanceLyrics(...)                 // lyric_display.h
 //   after a jump:       syncLyrics(...)                    // seek, restart, stop, layout
 //
-// Entries are never cleared: loading overwrites entries 0 .. count - 1 and leaves what
-// an earlier, longer file put behind them. Nothing reads those stale entries; they stay so
-// that a file of up to 101 lines leaves the table exactly as it always did.
+// Entries are never cleared: loading overwrites entries 0 .. count - 1 and leaves what an
+// earlier, longer file put behind them. Nothing reads those stale entries, so clearing them
+// would only cost time on every open.
 struct LyricTable {
     // The table starts with 101 entries (indices 0 to 100) and grows, one entry at a time, when
     // a file holds more timed lines: a long lyric file must never stop its media from opening.

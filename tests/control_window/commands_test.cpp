@@ -1,5 +1,6 @@
 #include "control_window/control_window_fixture.h"
 #include "platform/desktop/key_codes.h"
+#include "support/test_names.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -58,10 +59,7 @@ TEST_P(KeyTable, ActsByRow) {
 
     f.keyDown(c.key, c.mask);
 
-    QList<QByteArray> sent;
-    for (const QByteArray &command : commandsSince(before))
-        if (!command.startsWith("status "))
-            sent.append(command);
+    const QList<QByteArray> sent = actionsSince(before);
     EXPECT_EQ(sent, c.commands);
     EXPECT_EQ(state.playState, c.playStateAfter);
     EXPECT_EQ(f.tickTimer->isActive(), c.timerAfter);
@@ -173,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, KeyTable,
                                                    PlayState::Playing,
                                                    true,
                                                    false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 // A jump plays the device, so a paused player with a file open plays afterwards, timer and all;
 // the next Space then pauses.
@@ -236,7 +234,7 @@ TEST_F(ControlWindowTest, TrackPressGlidesTheThumbAndSeeksOnArrival) {
     ControlWindow &f = load("/m/a.mp3");
     times(0, 200000);
     f.tick();
-    const double W = f.twips().width(f.seekTrack); // 4400
+    const double trackWidth = f.twips().width(f.seekTrack); // 4400
     const qsizetype before = service.commands.size();
 
     // The thumb rests at 195 (13 whole pixels), the press lands at 870 (58 pixels): 875 twips
@@ -250,13 +248,11 @@ TEST_F(ControlWindowTest, TrackPressGlidesTheThumbAndSeeksOnArrival) {
         ++ticks;
     }
     EXPECT_EQ(ticks, 19);
-    EXPECT_EQ(f.twips().left(f.seekThumb), kept(870 + 200));
-    QList<QByteArray> sent;
-    for (const QByteArray &command : commandsSince(before))
-        if (!command.startsWith("status "))
-            sent.append(command);
-    // The seek goes to the thumb's place as kept: (1065 - 200) / W of the length.
-    const int target = static_cast<int>(std::nearbyint(200000 * ((kept(1070) - 200) / W)));
+    EXPECT_EQ(f.twips().left(f.seekThumb), kept(870 + kSeekTrackLeft));
+    const QList<QByteArray> sent = actionsSince(before);
+    // The seek goes to the thumb's place as kept: (1065 - 200) / 4400 of the length.
+    const int target =
+        static_cast<int>(std::nearbyint(200000 * ((kept(1070) - kSeekTrackLeft) / trackWidth)));
     EXPECT_EQ(sent, (QList<QByteArray>{"seek  to " + QByteArray::number(target), "play "}));
 
     // Paused: a press and its release do nothing.
@@ -267,7 +263,7 @@ TEST_F(ControlWindowTest, TrackPressGlidesTheThumbAndSeeksOnArrival) {
     EXPECT_EQ(service.commands.size(), paused);
 }
 
-// Glides on a track of W = 4400 twips, pressed at X twips from its left edge with the thumb at
+// Glides on a track 4400 twips wide, pressed pressX twips from its left edge with the thumb at
 // rest at the left end. At 10 twips per pixel every length of the layout is a whole pixel.
 struct GlideCase {
     const char *name;
@@ -290,9 +286,10 @@ TEST_P(SeekBarGlide, ArrivesInStepsOfOnePercentAndSeeksThere) {
     }
     EXPECT_EQ(ticks, GetParam().ticksToArrive);
     const double thumb = f.twips().left(f.seekThumb);
-    EXPECT_EQ(thumb, 200 + GetParam().pressX);
+    EXPECT_EQ(thumb, kSeekTrackLeft + GetParam().pressX);
     const QByteArray seek =
-        "seek  to " + QByteArray::number(std::nearbyint(200000 * ((thumb - 200) / 4400)));
+        "seek  to " +
+        QByteArray::number(std::nearbyint(200000 * ((thumb - kSeekTrackLeft) / 4400)));
     EXPECT_TRUE(service.commands.contains(seek)) << seek.data();
 }
 
@@ -300,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SeekBarGlide,
                          ::testing::Values(GlideCase{"880_twips_right_in_20_ticks", 880, 20},
                                            GlideCase{"within_one_step_arrives_at_once", 30, 1},
                                            GlideCase{"right_end_seeks_short_of_the_end", 4350, 98}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 TEST_F(ControlWindowTest, ShortClickOnTheTrackSeeksToTheThumbsPlace) {
     screen = ScreenMetrics{800 * 10.0, 600 * 10.0, 10.0, 10.0};
@@ -313,13 +310,11 @@ TEST_F(ControlWindowTest, ShortClickOnTheTrackSeeksToTheThumbsPlace) {
     f.seekTrackMouseUp(MouseButton::Left, Modifier::None, 3000, 0);
     EXPECT_FALSE(f.gliding());
     EXPECT_EQ(f.twips().left(f.seekThumb), thumb) << "no step before the release";
-    QList<QByteArray> sent;
-    for (const QByteArray &command : commandsSince(before))
-        if (!command.startsWith("status "))
-            sent.append(command);
-    EXPECT_EQ(sent, (QList<QByteArray>{"seek  to " + QByteArray::number(std::nearbyint(
-                                                         200000 * ((thumb - 200) / 4400))),
-                                       "play "}));
+    const QList<QByteArray> sent = actionsSince(before);
+    EXPECT_EQ(sent,
+              (QList<QByteArray>{"seek  to " + QByteArray::number(std::nearbyint(
+                                                   200000 * ((thumb - kSeekTrackLeft) / 4400))),
+                                 "play "}));
     EXPECT_TRUE(f.tickTimer->isActive());
 }
 

@@ -76,7 +76,7 @@ public:
     int ends = 0;
 
     bool anotherInstanceRunning() override { return previous; }
-    void End() override { ++ends; }
+    void end() override { ++ends; }
 };
 
 class FixedCell : public CellMeasure {
@@ -138,6 +138,15 @@ protected:
     }
 
     QList<QByteArray> commandsSince(qsizetype from) const { return service.commands.mid(from); }
+
+    // The commands since `from` without the status queries: what the window told the device.
+    QList<QByteArray> actionsSince(qsizetype from) const {
+        QList<QByteArray> actions;
+        for (const QByteArray &command : commandsSince(from))
+            if (!command.startsWith("status "))
+                actions.append(command);
+        return actions;
+    }
 
     // A value in twips as a window keeps it: the nearest whole pixel, half to even.
     static double kept(double twips) { return std::nearbyint(twips / 15.0) * 15.0; }

@@ -1,5 +1,6 @@
 #include "control_window/control_window_fixture.h"
 
+#include "support/id3v1_tail.h"
 #include "support/shared_fixtures.h"
 
 #include <QAbstractButton>
@@ -35,17 +36,6 @@ void closeBoxWhenShown(ShownBox &shown, int triesLeft = 200) {
     });
 }
 
-QByteArray withId3Tail(QByteArray audio) {
-    QByteArray tail(128, '\0');
-    tail.replace(0, 3, "TAG");
-    tail.replace(3, 9, "Song Name");
-    tail.replace(33, 6, "Singer");
-    tail.replace(63, 5, "Album");
-    tail.replace(93, 4, "2001");
-    tail.replace(97, 9, "Comment  ");
-    return audio + tail;
-}
-
 class InformationBox : public ControlWindowTest {
 protected:
     QtMessageBoxes realBoxes;
@@ -70,7 +60,12 @@ protected:
 };
 
 TEST_F(InformationBox, ShowsTheTailTagsUnderTheirLabels) {
-    const QString path = writeFile("tagged.mp3", withId3Tail(QByteArray(500, 'a')));
+    const QString path = writeFile(
+        "tagged.mp3", QByteArray(500, 'a') + id3v1Tail({{Id3v1Field::Title, "Song Name"},
+                                                        {Id3v1Field::Artist, "Singer"},
+                                                        {Id3v1Field::Album, "Album"},
+                                                        {Id3v1Field::Year, "2001"},
+                                                        {Id3v1Field::Comment, "Comment  "}}));
     ControlWindow &f = startOn(path);
     const ShownBox shown = rightClickTheTitle(f);
     EXPECT_EQ(shown.caption, "MediaInformaitons");

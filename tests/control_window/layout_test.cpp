@@ -1,4 +1,5 @@
 #include "control_window/control_window_fixture.h"
+#include "support/test_names.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -69,7 +70,7 @@ TEST_P(LayoutGeometry, FollowsFromTheCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cell300, LayoutGeometry, ::testing::ValuesIn(kLayouts),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 TEST_F(ControlWindowTest, LayoutToggleKeepsThePlaceShowsAboutTextAndResetsTheThumb) {
     ControlWindow &f = load();

@@ -1,4 +1,5 @@
 #include "control_window/control_window_fixture.h"
+#include "support/test_names.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"no_extension", "/v/avi", false},
                       VideoCase{"longer_extension", "/v/clip.avix", false},
                       VideoCase{"audio", "/m/song.wma", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 } // namespace
 } // namespace quillbox::testing

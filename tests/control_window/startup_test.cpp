@@ -1,4 +1,5 @@
 #include "control_window/control_window_fixture.h"
+#include "support/test_names.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -21,7 +22,7 @@ TEST_F(ControlWindowTest, StartWithoutCommandLineCentresShowsAboutTextAndParksTh
     EXPECT_TRUE(f.aboutText().contains("Quillbox"));
     EXPECT_EQ(state.playState, PlayState::NoMedia);
     EXPECT_FALSE(f.tickTimer->isActive());
-    EXPECT_EQ(f.tickTimer->interval(), 70);
+    EXPECT_EQ(f.tickTimer->interval(), kTickIntervalMs);
     EXPECT_TRUE(service.commands.isEmpty());
     EXPECT_EQ(dialog.shown, 0);
     EXPECT_EQ(lifetime.ends, 0);
@@ -76,10 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"quoted path", "\"%1/my song.mp3\"", "my song.mp3\"", false},
                       CommandLineCase{"no folder", "song.mp3", "song.mp3", false},
                       CommandLineCase{"slash first", "/song.mp3", "/song.mp3", false}),
-    [](const auto &info) {
-        QString name = info.param.name;
-        return name.replace(' ', '_').toStdString();
-    });
+    testing::RowName());
 
 } // namespace
 } // namespace quillbox::testing

@@ -1,4 +1,5 @@
 #include "control_window/control_window_fixture.h"
+#include "support/test_names.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -61,12 +62,13 @@ TEST_P(EndOfMedia, StopsTheTimerOnlyWhenShownAndNormal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ticks, EndOfMedia,
-    ::testing::Values(EndCase{"at_the_end", 245000, 245000, false, true, 70},
-                      EndCase{"before_the_end", 244990, 245000, false, false, 70},
-                      EndCase{"nothing_open", 0, 0, false, false, 70},
-                      EndCase{"at_the_end_minimised", 245000, 245000, true, false, 500},
-                      EndCase{"playing_minimised", 1000, 245000, true, false, 500}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(
+        EndCase{"at_the_end", 245000, 245000, false, true, kTickIntervalMs},
+        EndCase{"before_the_end", 244990, 245000, false, false, kTickIntervalMs},
+        EndCase{"nothing_open", 0, 0, false, false, kTickIntervalMs},
+        EndCase{"at_the_end_minimised", 245000, 245000, true, false, kMinimisedTickIntervalMs},
+        EndCase{"playing_minimised", 1000, 245000, true, false, kMinimisedTickIntervalMs}),
+    testing::RowName());
 
 TEST_F(ControlWindowTest, IntervalSlowsWhileMinimisedAndComesBackWhenRestored) {
     ControlWindow &f = load();
@@ -75,14 +77,14 @@ TEST_F(ControlWindowTest, IntervalSlowsWhileMinimisedAndComesBackWhenRestored) {
     times(1000, 245000);
     f.minimiseButtonClick();
     f.tick();
-    EXPECT_EQ(f.tickTimer->interval(), 500);
+    EXPECT_EQ(f.tickTimer->interval(), kMinimisedTickIntervalMs);
     EXPECT_TRUE(f.tickTimer->isActive());
     f.setWindowState(Qt::WindowNoState);
     f.tick();
-    EXPECT_EQ(f.tickTimer->interval(), 70);
+    EXPECT_EQ(f.tickTimer->interval(), kTickIntervalMs);
 }
 
-TEST_F(ControlWindowTest, VideoKeepsItsIntervalAndHidesTheWindowAfterSixtyIdleTicks) {
+TEST_F(ControlWindowTest, VideoKeepsItsIntervalAndHidesTheWindowWhenIdle) {
     ControlWindow &f = load();
     dialog.choices = {QStringLiteral("/v/clip.avi")};
     f.openFile();
@@ -90,16 +92,16 @@ TEST_F(ControlWindowTest, VideoKeepsItsIntervalAndHidesTheWindowAfterSixtyIdleTi
     times(1000, 245000);
     f.minimiseButtonClick();
     f.tick();
-    EXPECT_EQ(f.tickTimer->interval(), 70);
+    EXPECT_EQ(f.tickTimer->interval(), kTickIntervalMs);
 
     f.setWindowState(Qt::WindowNoState);
     f.tickTimer->start();
     state.idleTicks = 0;
     const int counter = pointer.counter;
-    for (int i = 0; i < 59; ++i)
+    for (int i = 1; i < kIdleTicksBeforeHide; ++i)
         f.tick();
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(state.idleTicks, 59);
+    EXPECT_EQ(state.idleTicks, kIdleTicksBeforeHide - 1);
     f.tick();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(state.idleTicks, 0);

@@ -6,6 +6,7 @@
 
 #include "lyrics/lyric_file.h"
 #include "lyrics/qstring_printer.h"
+#include "support/test_names.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PeerCase{"japanese_cp932", QUILLBOX_LYRIC_FIXTURES "/japanese_cp932.lrc",
                                "CP932"},
                       PeerCase{"demo_song", QUILLBOX_DEMO_DIR "/ode_to_joy.lrc", {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 } // namespace
 } // namespace quillbox

@@ -1,6 +1,7 @@
 #include "lyrics/line_split.h"
 
 #include "lyrics/qstring_printer.h"
+#include "support/test_names.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"japanese_with_ideographic_space",
                   QString::fromUtf8("よろこびの歌を　みんなで声をあわせて歌おう"),
                   QString::fromUtf8("よろこびの歌を　")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 } // namespace
 } // namespace quillbox

@@ -4,6 +4,7 @@
 #include "support/fake_media_service.h"
 
 #include "lyrics/qstring_printer.h"
+#include "support/test_names.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, LyricSync,
                                            SyncCase{"just_past_second_line", 5001, "two", 1, 2},
                                            SyncCase{"exactly_at_last_line", 9000, "two", 1, 2},
                                            SyncCase{"beyond_last_line", 60000, "three", 2, 3}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 TEST_F(LyricDisplay, SyncWithoutLinesAsksNothingAndShowsNothing) {
     sync();
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, DisplayTextOfLine,
                                                        "abcde fghijk", "abcde fghijk"},
                                            DisplayCase{"compact_wide_stays_whole", false, 100,
                                                        "abcde fghijk", "abcde fghijk"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 TEST_F(LyricDisplay, ShownLinesUseTheDisplayTextOfTheLayout) {
     setLines({{1000, "abcde fghijk"}});

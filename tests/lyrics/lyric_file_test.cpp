@@ -2,6 +2,8 @@
 #include "lyrics/qstring_printer.h"
 
 #include "media/open_file_error.h"
+#include "support/temp_files.h"
+#include "support/test_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,10 +32,7 @@ public:
     QString path(const QString &name) const { return dir_.filePath(name); }
 
     QString write(const QString &name, const QByteArray &bytes) const {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
-        file.write(bytes);
-        return path(name);
+        return testing::writeFileIn(dir_, name, bytes);
     }
 
 private:
@@ -67,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         CandidateCase{"dot_only_in_folder", "/album.2/song", {"/album.lrc", "/album.txt"}},
         CandidateCase{"trailing_dot", "/a/song.", {"/a/song.lrc", "/a/song.txt"}},
         CandidateCase{"empty", "", {"lrc", "txt"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 TEST(FindLyricFile, PrefersLrcThenTxtAndSkipsHiddenFilesAndFolders) {
     LyricFolder folder;
@@ -157,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{60000, "x"}, {62030, "y"}}},
         ReadCase{"empty_file", "", {}},
         ReadCase{"binary_noise", QByteArray("\x00\xff\xfe]\x81\x00\"[\r,", 10), {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 TEST(LyricEncodings, CP932AndUTF8WithAndWithoutMarkGiveTheSameLines) {
     const Lines expected = {

@@ -2,6 +2,7 @@
 
 #include "media/open_file_error.h"
 #include "support/fake_media_service.h"
+#include "support/id3v1_tail.h"
 #include "support/temp_files.h"
 
 #include <QDir>
@@ -25,13 +26,6 @@ public:
     }
 };
 
-QByteArray id3Tail(const QByteArray &title) {
-    QByteArray tail(128, '\0');
-    tail.replace(0, 3, "TAG");
-    tail.replace(3, title.size(), title);
-    return tail;
-}
-
 class OpenMediaTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -51,7 +45,9 @@ protected:
 };
 
 TEST_F(OpenMediaTest, PlaysFromTheStartAndReadsTheTail) {
-    const QString path = makeFile("song.mp3", QByteArray(1000, 'x') + id3Tail("Title"));
+    const QString path =
+        makeFile("song.mp3", QByteArray(1000, 'x') +
+                                 testing::id3v1Tail({{testing::Id3v1Field::Title, "Title"}}));
     reportLength(path, "245000");
     state.tags = {"old", "old", "old", "old", "old"};
 
@@ -127,7 +123,8 @@ TEST_F(OpenMediaTest, ShortFileFailsAfterPlaybackStarted) {
 }
 
 TEST_F(OpenMediaTest, FileOfExactlyATailIsReadFromItsStart) {
-    const QString path = makeFile("tag.mp3", id3Tail("Only a tag"));
+    const QString path =
+        makeFile("tag.mp3", testing::id3v1Tail({{testing::Id3v1Field::Title, "Only a tag"}}));
     reportLength(path, "10");
     EXPECT_TRUE(openMedia(path, channel, state, host));
     EXPECT_EQ(state.tags.title, QStringLiteral("Only a tag"));

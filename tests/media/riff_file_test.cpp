@@ -1,6 +1,7 @@
 #include "media/riff_file.h"
 
 #include "support/shared_fixtures.h"
+#include "support/test_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,14 +69,6 @@ struct SearchCase {
 
 void PrintTo(const SearchCase &c, std::ostream *os) {
     *os << c.name;
-}
-
-// "a size past the end" -> "a_size_past_the_end", so ctest lists each row by its name.
-template <typename Info> std::string rowName(const Info &info) {
-    std::string name;
-    for (const char c : std::string(info.param.name))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
 }
 
 class RiffSearchCases : public ::testing::TestWithParam<SearchCase> {};
@@ -215,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "INAM",
                    {},
                    false}),
-    [](const auto &info) { return rowName(info); });
+    testing::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, RiffSearchCases,
@@ -280,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                    header("LIST", 12) + "INFO" + header("INAM", 500) + "Name", 12,
                    RiffSearch::FindChunk, "INAM", Parent{8, 12}, true, "INAM", 500, "", 20, 20},
         SearchCase{"an empty file", QByteArray(), 0, RiffSearch::FindRiff, "RMP3", {}, false}),
-    [](const auto &info) { return rowName(info); });
+    testing::RowName());
 
 TEST(RiffFileRead, ReadsDataAndStopsAtTheEndOfTheFile) {
     RiffFile file;

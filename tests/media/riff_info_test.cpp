@@ -2,6 +2,7 @@
 #include "media/riff_info.h"
 
 #include "support/shared_fixtures.h"
+#include "support/test_names.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -43,14 +44,6 @@ struct InfoCase {
 
 void PrintTo(const InfoCase &c, std::ostream *os) {
     *os << c.name;
-}
-
-// "a size past the end" -> "a_size_past_the_end", so ctest lists each row by its name.
-template <typename Info> std::string rowName(const Info &info) {
-    std::string name;
-    for (const char c : std::string(info.param.name))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
 }
 
 class RiffInfoCases : public ::testing::TestWithParam<InfoCase> {};
@@ -149,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"not a RIFF file", "not_riff.rmp", {kKept, kKept, kKept, kKept, kKept}},
         InfoCase{"no such file", "no_such_file.rmp", {kKept, kKept, kKept, kKept, kKept}},
         InfoCase{"a directory", ".", {kKept, kKept, kKept, kKept, kKept}}),
-    [](const auto &info) { return rowName(info); });
+    testing::RowName());
 
 TEST(RiffInfoLimits, SubChunkOf32767BytesIsDecodedAndTheNextIsFound) {
     Tags tags = tailSlots();

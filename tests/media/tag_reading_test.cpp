@@ -1,9 +1,10 @@
 #include "media/bytes_to_text.h"
 #include "media/id3v1_tag.h"
 #include "media/open_file_error.h"
-#include "support/test_names.h"
 
+#include "support/id3v1_tail.h"
 #include "support/shared_fixtures.h"
+#include "support/test_names.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -57,17 +58,16 @@ TEST(BytesToTextLimits, LastIndexPastSixteenBitsIsAnOverflow) {
     EXPECT_THROW(bytesToText(big, 1, 32767), OpenFileError);
 }
 
-QByteArray tail(std::initializer_list<std::pair<int, QByteArray>> fields) {
-    QByteArray t(kId3v1TailSize, '\0');
-    t.replace(0, 3, "TAG");
-    for (const auto &[offset, bytes] : fields)
-        t.replace(offset, bytes.size(), bytes);
-    return t;
-}
+using testing::id3v1Tail;
+namespace Field = testing::Id3v1Field;
 
 TEST(Id3v1Tail, FillsTheFiveSlots) {
     Tags tags;
-    readId3v1Tail(tail({{3, "Song"}, {33, "Artist   "}, {63, "Album"}, {93, "1999"}, {97, "Note"}}),
+    readId3v1Tail(id3v1Tail({{Field::Title, "Song"},
+                             {Field::Artist, "Artist   "},
+                             {Field::Album, "Album"},
+                             {Field::Year, "1999"},
+                             {Field::Comment, "Note"}}),
                   tags);
     EXPECT_EQ(tags, (Tags{"Song", "Artist   ", "Album", "1999", "Note"}));
 }
@@ -78,16 +78,19 @@ TEST(Id3v1Tail, PairOnAFieldsLastByteBorrowsTheNextFieldsFirst) {
     // artist field decodes again on its own.
     QByteArray title(29, 'T');
     title += '\x82';
-    readId3v1Tail(tail({{3, title}, {33, "\xA0rtist"}}), tags);
+    readId3v1Tail(id3v1Tail({{Field::Title, title}, {Field::Artist, "\xA0rtist"}}), tags);
     EXPECT_EQ(tags.title, QString(29, 'T') + QString::fromUtf8("あ"));
     EXPECT_EQ(tags.artist, QChar(0xFFFD) + QStringLiteral("tist"));
 }
 
 TEST(Id3v1Tail, TrackNumberJoinsTheComment) {
     Tags tags;
-    readId3v1Tail(tail({{97, "Comment"}, {126, QByteArray("\x07", 1)}}), tags);
+    readId3v1Tail(id3v1Tail({{Field::Comment, "Comment"}, {Field::Track, QByteArray("\x07", 1)}}),
+                  tags);
     EXPECT_EQ(tags.comment, QStringLiteral("Comment") + QChar(7));
-    readId3v1Tail(tail({{97, "Comment"}, {126, "\x82"}, {127, "\xA0"}}), tags);
+    readId3v1Tail(
+        id3v1Tail({{Field::Comment, "Comment"}, {Field::Track, "\x82"}, {Field::Genre, "\xA0"}}),
+        tags);
     EXPECT_EQ(tags.comment, QStringLiteral("Comment") + QString::fromUtf8("あ"))
         << "track 130 pairs with the genre byte";
 }
@@ -136,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"Time What Is Time", "Blind Guardian", "Somewhere Far Beyond",
                                    "1992", QString(QChar(1))}},
                       RealTagCase{"cbr.mp3", {}}, RealTagCase{"8bit_pcm.wav", {}}),
-    [](const auto &info) { return testing::testNameFrom(info.param.file); });
+    testing::FileRowName());
 
 // A peer's reading of the same tails: for the ASCII fields the texts must agree.
 TEST(RealWorldTags, AsciiFieldsAgreeWithFfprobe) {

@@ -20,4 +20,11 @@ struct RowName {
     }
 };
 
+// The name generator for tables whose rows are named by the `file` they read.
+struct FileRowName {
+    template <class Info> std::string operator()(const Info &info) const {
+        return testNameFrom(info.param.file);
+    }
+};
+
 } // namespace quillbox::testing

@@ -5,8 +5,8 @@
 namespace quillbox {
 
 // The key codes the player's handlers are written against: the classic desktop virtual-key
-// numbers, so the key tables read as they are specified. Letters and digits are their upper-case
-// Latin codes.
+// numbers, which stay the same whatever the keyboard layout and the toolkit's own key numbering.
+// Letters and digits are their upper-case Latin codes ('A', '0').
 namespace Key {
 enum Code : int {
     None = 0,
@@ -53,15 +53,12 @@ namespace MouseButton {
 enum Mask : int { None = 0, Left = 1, Right = 2, Middle = 4 };
 } // namespace MouseButton
 
-// The numbers the player's key and mouse handlers are written against, made from Qt's.
-// Key codes: Enter 13, Esc 27, Space 32, arrows 37-40, digits 48-57, letters 65-90 (whatever
-// the case), F1-F12 112-123, Shift 16, Ctrl 17, Alt 18 and a few more; 0 for keys without one.
+// Qt's key, modifiers and buttons made into the numbers above. A key without a code (a
+// punctuation key, a Latin-1 letter, Meta) gives Key::None; Shift+Tab is Tab.
 int virtualKeyCode(int qtKey);
-
-// Modifier mask: 1 Shift, 2 Ctrl, 4 Alt, added together.
+// A sum of Modifier:: bits; the keypad and Meta modifiers add nothing.
 int modifierMask(Qt::KeyboardModifiers modifiers);
-
-// Mouse buttons: 1 left, 2 right, 4 middle, added together; 0 for other buttons.
+// A sum of MouseButton:: bits; other buttons add nothing.
 int buttonMask(Qt::MouseButtons buttons);
 
 } // namespace quillbox

@@ -1,5 +1,7 @@
 #include "platform/desktop/message_box.h"
 
+#include "platform/desktop/line_breaks.h"
+
 #include <QMessageBox>
 
 namespace quillbox {
@@ -7,10 +9,7 @@ namespace quillbox {
 namespace {
 
 void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QString &caption) {
-    // The player writes its lines with CR LF; the box breaks lines at LF alone.
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(icon, caption, shown, QMessageBox::Ok, parent);
+    QMessageBox box(icon, caption, withLineFeedBreaks(text), QMessageBox::Ok, parent);
     // Plain text: a tag or a file name holding "<" must show as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -5,7 +5,7 @@
 
 namespace quillbox {
 
-void RealProgramLifetime::End() {
+void RealProgramLifetime::end() {
     lock_.release();
     endProgramNow();
 }

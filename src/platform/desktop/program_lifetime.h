@@ -11,13 +11,13 @@ public:
     virtual ~ProgramLifetime() = default;
     virtual bool anotherInstanceRunning() = 0;
     // Ends the program at once: every window goes, no further handler runs.
-    virtual void End() = 0;
+    virtual void end() = 0;
 };
 
 class RealProgramLifetime : public ProgramLifetime {
 public:
     bool anotherInstanceRunning() override { return lock_.anotherInstanceRunning(); }
-    [[noreturn]] void End() override;
+    [[noreturn]] void end() override;
 
 private:
     SingleInstanceLock lock_;

@@ -28,30 +28,31 @@ TEST_P(KeyCodes, TranslateQtKeys) {
     EXPECT_EQ(virtualKeyCode(GetParam().qtKey), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyCodes,
-                         ::testing::Values(KeyRow{Qt::Key_Escape, 27}, KeyRow{Qt::Key_Space, 32},
-                                           KeyRow{Qt::Key_Return, 13}, KeyRow{Qt::Key_Enter, 13},
-                                           KeyRow{Qt::Key_F2, 113}, KeyRow{Qt::Key_F4, 115},
-                                           KeyRow{Qt::Key_F12, 123}, KeyRow{Qt::Key_Left, 37},
-                                           KeyRow{Qt::Key_Right, 39}, KeyRow{Qt::Key_Up, 38},
-                                           KeyRow{Qt::Key_Down, 40}, KeyRow{Qt::Key_A, 65},
-                                           KeyRow{Qt::Key_Z, 90}, KeyRow{Qt::Key_M, 77},
-                                           KeyRow{Qt::Key_0, 48}, KeyRow{Qt::Key_Shift, 16},
-                                           KeyRow{Qt::Key_Control, 17}, KeyRow{Qt::Key_Alt, 18},
-                                           KeyRow{Qt::Key_Exclam, 0}, KeyRow{Qt::Key_Eacute, 0},
-                                           KeyRow{Qt::Key_unknown, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyCodes,
+    ::testing::Values(KeyRow{Qt::Key_Escape, Key::Escape}, KeyRow{Qt::Key_Space, Key::Space},
+                      KeyRow{Qt::Key_Return, Key::Enter}, KeyRow{Qt::Key_Enter, Key::Enter},
+                      KeyRow{Qt::Key_F2, Key::F2}, KeyRow{Qt::Key_F4, Key::F4},
+                      KeyRow{Qt::Key_F12, Key::F1 + 11}, KeyRow{Qt::Key_Left, Key::Left},
+                      KeyRow{Qt::Key_Right, Key::Right}, KeyRow{Qt::Key_Up, Key::Up},
+                      KeyRow{Qt::Key_Down, Key::Down}, KeyRow{Qt::Key_A, 'A'},
+                      KeyRow{Qt::Key_Z, Key::Z}, KeyRow{Qt::Key_M, Key::M}, KeyRow{Qt::Key_0, '0'},
+                      KeyRow{Qt::Key_Shift, Key::Shift}, KeyRow{Qt::Key_Control, Key::Control},
+                      KeyRow{Qt::Key_Alt, Key::Alt}, KeyRow{Qt::Key_Exclam, Key::None},
+                      KeyRow{Qt::Key_Eacute, Key::None}, KeyRow{Qt::Key_unknown, Key::None}));
 
-TEST(ModifierAndButtonMasks, AddUpTheDocumentedNumbers) {
-    EXPECT_EQ(modifierMask(Qt::NoModifier), 0);
-    EXPECT_EQ(modifierMask(Qt::ShiftModifier), 1);
-    EXPECT_EQ(modifierMask(Qt::ControlModifier), 2);
-    EXPECT_EQ(modifierMask(Qt::AltModifier), 4);
-    EXPECT_EQ(modifierMask(Qt::ShiftModifier | Qt::AltModifier | Qt::KeypadModifier), 5);
-    EXPECT_EQ(modifierMask(Qt::MetaModifier), 0);
-    EXPECT_EQ(buttonMask(Qt::LeftButton), 1);
-    EXPECT_EQ(buttonMask(Qt::RightButton), 2);
-    EXPECT_EQ(buttonMask(Qt::MiddleButton), 4);
-    EXPECT_EQ(buttonMask(Qt::BackButton), 0);
+TEST(ModifierAndButtonMasks, AddUpTheirBits) {
+    EXPECT_EQ(modifierMask(Qt::NoModifier), Modifier::None);
+    EXPECT_EQ(modifierMask(Qt::ShiftModifier), Modifier::Shift);
+    EXPECT_EQ(modifierMask(Qt::ControlModifier), Modifier::Control);
+    EXPECT_EQ(modifierMask(Qt::AltModifier), Modifier::Alt);
+    EXPECT_EQ(modifierMask(Qt::ShiftModifier | Qt::AltModifier | Qt::KeypadModifier),
+              Modifier::Shift + Modifier::Alt);
+    EXPECT_EQ(modifierMask(Qt::MetaModifier), Modifier::None);
+    EXPECT_EQ(buttonMask(Qt::LeftButton), MouseButton::Left);
+    EXPECT_EQ(buttonMask(Qt::RightButton), MouseButton::Right);
+    EXPECT_EQ(buttonMask(Qt::MiddleButton), MouseButton::Middle);
+    EXPECT_EQ(buttonMask(Qt::BackButton), MouseButton::None);
 }
 
 TEST(CommandLineText, JoinsTheArgumentsAfterTheProgramName) {

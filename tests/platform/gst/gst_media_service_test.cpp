@@ -1,11 +1,11 @@
 #include "platform/gst/gst_media_service.h"
-#include "support/test_names.h"
 
 #include "platform/gst/midi_tempo_rewrite.h"
 
 #include <gtest/gtest.h>
 
 #include "support/shared_fixtures.h"
+#include "support/test_names.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -189,12 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // duration; the service reports 0..length of what it is told.
                       MediaCase{"clip.mpg", 1545}, MediaCase{"clip.avi", 2066},
                       MediaCase{"clip.wmv", 2046}),
-    [](const auto &info) {
-        std::string name = info.param.file;
-        for (char &c : name)
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    testing::FileRowName());
 
 struct RejectedCase {
     const char *name;
