@@ -57,46 +57,8 @@ QString decodeCp932(QByteArrayView bytes) {
     return decoder.decode(bytes);
 }
 
-bool isValidUtf8(QByteArrayView bytes) {
-    // Qt's UTF-8 decoder replaces bad sequences without reporting all of them, so the check is
-    // done here, by the rules of RFC 3629 (no overlong forms, no surrogates, at most U+10FFFF).
-    const auto *p = reinterpret_cast<const std::uint8_t *>(bytes.data());
-    const auto *end = p + bytes.size();
-    while (p < end) {
-        const std::uint8_t lead = *p++;
-        if (lead < 0x80)
-            continue;
-        int more = 0;
-        std::uint8_t low = 0x80, high = 0xBF; // bounds of the first continuation byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            if (lead == 0xE0)
-                low = 0xA0;
-            if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            if (lead == 0xF0)
-                low = 0x90;
-            if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p < more || *p < low || *p > high)
-            return false;
-        ++p;
-        for (int i = 1; i < more; ++i, ++p)
-            if (*p < 0x80 || *p > 0xBF)
-                return false;
-    }
-    return true;
-}
-
 QString decodeFileText(QByteArrayView bytes) {
-    if (isValidUtf8(bytes)) {
+    if (bytes.isValidUtf8()) {
         if (bytes.startsWith("\xEF\xBB\xBF"))
             bytes = bytes.sliced(3);
         return QString::fromUtf8(bytes);

@@ -19,11 +19,9 @@ QChar cp932PairToChar(std::uint8_t lead, std::uint8_t trail);
 // A whole CP932 text, single-byte characters (half-width katakana included) and pairs alike.
 QString decodeCp932(QByteArrayView bytes);
 
-// True when the bytes are well-formed UTF-8 as a whole (an empty text is).
-bool isValidUtf8(QByteArrayView bytes);
-
-// Text from a file: UTF-8 (its byte order mark dropped) when the whole file is valid UTF-8,
-// otherwise CP932.
+// Text from a file: UTF-8 (its byte order mark dropped) when the whole file is well-formed
+// UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF, no sequence cut short),
+// otherwise CP932. A CP932 file is almost never valid UTF-8 by chance, so the test decides.
 QString decodeFileText(QByteArrayView bytes);
 
 } // namespace quillbox

@@ -98,18 +98,18 @@ protected:
     FakeLifetime lifetime;
     FixedCell cell;
     ScreenMetrics screen{800 * 15.0, 600 * 15.0, 15.0, 15.0};
-    std::unique_ptr<ControlWindow> form;
+    std::unique_ptr<ControlWindow> window;
     QTemporaryDir dir;
 
     ControlWindow &make(const QString &commandLine = QString()) {
-        form = std::make_unique<ControlWindow>(ControlWindowServices{
+        window = std::make_unique<ControlWindow>(ControlWindowServices{
             channel, state, pointer, dialog, messages, lifetime, cell, screen, commandLine});
-        return *form;
+        return *window;
     }
 
     ControlWindow &load(const QString &commandLine = QString()) {
         make(commandLine).load();
-        return *form;
+        return *window;
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes) {

@@ -15,22 +15,22 @@ protected:
     void drag(const QList<QPoint> &path, int holdMs = 0) {
         int step = 0;
         for (const QPoint &at : path)
-            QTimer::singleShot(++step * 5, form.get(), [this, at] {
+            QTimer::singleShot(++step * 5, window.get(), [this, at] {
                 pointer.position = at;
                 readsAtLastMove_ = pointer.reads;
             });
-        QTimer::singleShot(++step * 5 + holdMs, form.get(), [this] { releaseWhenSeen(); });
-        QTest::mousePress(form->timeStrip, Qt::LeftButton, {}, QPoint(10, 5));
+        QTimer::singleShot(++step * 5 + holdMs, window.get(), [this] { releaseWhenSeen(); });
+        QTest::mousePress(window->timeStrip, Qt::LeftButton, {}, QPoint(10, 5));
     }
 
 private:
     void releaseWhenSeen() {
         if (pointer.reads <= readsAtLastMove_) {
-            QTimer::singleShot(5, form.get(), [this] { releaseWhenSeen(); });
+            QTimer::singleShot(5, window.get(), [this] { releaseWhenSeen(); });
             return;
         }
-        EXPECT_TRUE(form->dragging());
-        QTest::mouseRelease(form->timeStrip, Qt::LeftButton, {}, QPoint(10, 5));
+        EXPECT_TRUE(window->dragging());
+        QTest::mouseRelease(window->timeStrip, Qt::LeftButton, {}, QPoint(10, 5));
     }
 
     int readsAtLastMove_ = -1;

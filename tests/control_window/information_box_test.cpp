@@ -43,11 +43,11 @@ protected:
     // The control window with real message boxes, started on `path`.
     ControlWindow &startOn(const QString &path) {
         playable(path, 1000);
-        form = std::make_unique<ControlWindow>(ControlWindowServices{
+        window = std::make_unique<ControlWindow>(ControlWindowServices{
             channel, state, pointer, dialog, realBoxes, lifetime, cell, screen, path});
-        realBoxes.setParent(form.get());
-        form->load();
-        return *form;
+        realBoxes.setParent(window.get());
+        window->load();
+        return *window;
     }
 
     ShownBox rightClickTheTitle(ControlWindow &f) {

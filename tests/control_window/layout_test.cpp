@@ -14,7 +14,7 @@ struct Box {
 struct LayoutCase {
     const char *name;
     bool large;
-    Box window, label1, label3, track, thumb, close, minimise;
+    Box window, timeStrip, titleLabel, track, thumb, close, minimise;
 };
 
 // The cell fixed at 300 x 300 twips. Values are the twips each step asks for; the window keeps
@@ -44,7 +44,7 @@ const LayoutCase kLayouts[] = {
 class LayoutGeometry : public ControlWindowTest, public ::testing::WithParamInterface<LayoutCase> {
 protected:
     void expectBox(const QWidget *widget, const Box &box, bool position, const char *what) {
-        const TwipsGeometry &g = form->twips();
+        const TwipsGeometry &g = window->twips();
         if (position) {
             EXPECT_EQ(g.left(widget), kept(box.left)) << what;
             EXPECT_EQ(g.top(widget), kept(box.top)) << what;
@@ -61,8 +61,8 @@ TEST_P(LayoutGeometry, FollowsFromTheCell) {
         f.toggleLayout();
     ASSERT_EQ(f.largeLayout(), c.large);
     expectBox(&f, c.window, false, "window");
-    expectBox(f.timeStrip, c.label1, true, "timeStrip");
-    expectBox(f.titleLabel, c.label3, true, "titleLabel");
+    expectBox(f.timeStrip, c.timeStrip, true, "timeStrip");
+    expectBox(f.titleLabel, c.titleLabel, true, "titleLabel");
     expectBox(f.seekTrack, c.track, true, "seekTrack");
     expectBox(f.seekThumb, c.thumb, true, "seekThumb");
     expectBox(f.closeButton, c.close, true, "closeButton");

@@ -45,9 +45,40 @@ TEST(FileText, PicksUtf8OnlyWhenTheWholeFileIsValid) {
     EXPECT_EQ(decodeFileText("\xEF\xBB\xBF" + japanese.toUtf8()), japanese) << "BOM dropped";
     EXPECT_EQ(decodeFileText("\x93\xFA\x96\x7B\x8C\xEA [00:01.00]"), japanese) << "CP932";
     EXPECT_EQ(decodeFileText("plain ascii"), QStringLiteral("plain ascii"));
-    EXPECT_FALSE(isValidUtf8("\xE6\x97")) << "truncated sequence at the end";
-    EXPECT_TRUE(isValidUtf8(""));
+    EXPECT_EQ(decodeFileText(""), QString());
 }
+
+// Where well-formed UTF-8 ends: each row is read as UTF-8 or as CP932, whichever the whole
+// text is. The two readings differ for every row, so a wrong choice shows.
+struct EncodingCase {
+    const char *name;
+    QByteArray bytes;
+    bool utf8;
+};
+
+class FileTextEncoding : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(FileTextEncoding, FollowsTheUtf8Rules) {
+    const EncodingCase &c = GetParam();
+    const QString expected = c.utf8 ? QString::fromUtf8(c.bytes) : decodeCp932(c.bytes);
+    ASSERT_NE(QString::fromUtf8(c.bytes), decodeCp932(c.bytes)) << "a row that shows nothing";
+    EXPECT_EQ(decodeFileText(c.bytes), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, FileTextEncoding,
+    ::testing::Values(EncodingCase{"smallest two-byte form", "a\xC2\x80", true},
+                      EncodingCase{"overlong two-byte form", "a\xC0\xAF", false},
+                      EncodingCase{"overlong three-byte form", "\xE0\x9F\xBF", false},
+                      EncodingCase{"smallest three-byte form", "\xE0\xA0\x80", true},
+                      EncodingCase{"surrogate", "\xED\xA0\x80", false},
+                      EncodingCase{"last before the surrogates", "\xED\x9F\xBF", true},
+                      EncodingCase{"largest code point", "\xF4\x8F\xBF\xBF", true},
+                      EncodingCase{"past the largest code point", "\xF4\x90\x80\x80", false},
+                      EncodingCase{"lead byte F5", "\xF5\x80\x80\x80", false},
+                      EncodingCase{"sequence cut short at the end", "\x93\xFA\xE6\x97", false},
+                      EncodingCase{"stray continuation byte", "\x82\xA0", false}),
+    testing::RowName());
 
 } // namespace
 } // namespace quillbox

@@ -1,7 +1,8 @@
 #include "platform/desktop/file_open_dialog.h"
 
+#include "support/temp_files.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QMetaObject>
 #include <QTemporaryDir>
@@ -23,10 +24,7 @@ void whenDialogShows(std::function<void(QFileDialog *)> answer) {
 
 TEST(QtFileOpenDialog, AcceptedChoiceGivesPathAndTitleAndCancelKeepsThem) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("Song One.MP3");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString path = testing::writeFileIn(dir, "Song One.MP3", {});
 
     QtFileOpenDialog dialog;
     dialog.filter = "All media Files|*.mid;*.mp3;";
