@@ -25,10 +25,8 @@ GstMediaService::Options quiet() {
 }
 
 void openAndPlay(MediaChannel &channel, const QString &path) {
-    channel.deviceName = QLatin1Char('"') + path + QLatin1Char('"');
-    channel.send(QStringLiteral("open ") + channel.deviceName);
-    channel.send(QStringLiteral("set ") + channel.deviceName +
-                 QStringLiteral(" time format milliseconds"));
+    channel.open(path);
+    channel.setMillisecondsFormat();
     channel.seek(0);
     channel.play();
 }

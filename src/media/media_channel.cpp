@@ -1,43 +1,63 @@
 #include "media/media_channel.h"
 
+#include "media/command_vocabulary.h"
 #include "text/numbers.h"
 
 #include <QFile>
 
 namespace quillbox {
 
+using Action = MediaCommand::Action;
+
 MediaChannel::MediaChannel(MediaService &service)
     : replyArea(kReplyLength, QChar(0)), service_(service) {}
 
-void MediaChannel::play() {
-    send(QStringLiteral("play ") + deviceName);
-}
-
-void MediaChannel::pause() {
-    send(QStringLiteral("pause ") + deviceName);
+void MediaChannel::open(const QString &path) {
+    deviceName = deviceNameFor(path);
+    send(composeMediaCommand(Action::Open, deviceName));
 }
 
 void MediaChannel::close() {
     if (deviceName.isEmpty())
         return;
-    send(QStringLiteral("close ") + deviceName);
+    send(composeMediaCommand(Action::Close, deviceName));
     deviceName.clear();
 }
 
+void MediaChannel::play() {
+    send(composeMediaCommand(Action::Play, deviceName));
+}
+
+void MediaChannel::pause() {
+    send(composeMediaCommand(Action::Pause, deviceName));
+}
+
 void MediaChannel::seek(std::int32_t ms) {
-    send(QStringLiteral("seek ") + deviceName + QStringLiteral(" to ") + QString::number(ms));
+    send(composeMediaCommand(Action::Seek, deviceName, ms));
 }
 
 void MediaChannel::setVolume(std::int16_t level) {
-    send(QStringLiteral("set ") + deviceName + QStringLiteral(" volume ") + QString::number(level));
+    send(composeMediaCommand(Action::SetVolume, deviceName, level));
+}
+
+void MediaChannel::setMillisecondsFormat() {
+    send(composeMediaCommand(Action::SetMilliseconds, deviceName));
+}
+
+void MediaChannel::bindWindow(std::uint64_t handle) {
+    send(composeMediaCommand(Action::WindowHandle, deviceName, std::int64_t(handle)));
+}
+
+void MediaChannel::putDestination() {
+    send(composeMediaCommand(Action::PutDestination, deviceName));
 }
 
 std::int32_t MediaChannel::length() {
-    return queryNumber(QStringLiteral("status ") + deviceName + QStringLiteral(" length"));
+    return queryNumber(composeMediaCommand(Action::StatusLength, deviceName));
 }
 
 std::int32_t MediaChannel::position() {
-    return queryNumber(QStringLiteral("status ") + deviceName + QStringLiteral(" position"));
+    return queryNumber(composeMediaCommand(Action::StatusPosition, deviceName));
 }
 
 void MediaChannel::send(const QString &command) {

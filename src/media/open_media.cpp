@@ -30,8 +30,7 @@ bool openMedia(const QString &path, MediaChannel &channel, PlayerState &state,
     if (!isOrdinaryFile(path))
         return false;
 
-    channel.deviceName = u'"' + path + u'"';
-    channel.send(QStringLiteral("open ") + channel.deviceName);
+    channel.open(path);
 
     // The length is asked before the time format is set, in the device's default format:
     // only its sign matters here.
@@ -41,15 +40,13 @@ bool openMedia(const QString &path, MediaChannel &channel, PlayerState &state,
         return false;
     }
 
-    channel.send(QStringLiteral("set ") + channel.deviceName +
-                 QStringLiteral(" time format milliseconds"));
+    channel.setMillisecondsFormat();
 
     // Without a video window (handle 0) the device shows the picture in a window of its own.
     const std::uint64_t handle = state.videoMode ? host.showVideoWindow() : 0;
     if (handle != 0) {
-        channel.send(QStringLiteral("window ") + channel.deviceName + QStringLiteral(" handle ") +
-                     QString::number(handle));
-        channel.send(QStringLiteral("put ") + channel.deviceName + QStringLiteral(" destination"));
+        channel.bindWindow(handle);
+        channel.putDestination();
     }
 
     channel.seek(0);

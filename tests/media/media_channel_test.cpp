@@ -16,7 +16,10 @@ protected:
 };
 
 TEST_F(MediaChannelTest, SendsTheExactCommandTexts) {
-    channel.deviceName = QStringLiteral("\"/m/a b.mp3\"");
+    channel.open(QStringLiteral("/m/a b.mp3"));
+    channel.setMillisecondsFormat();
+    channel.bindWindow(73400321);
+    channel.putDestination();
     channel.play();
     channel.pause();
     channel.seek(-4000);
@@ -27,6 +30,10 @@ TEST_F(MediaChannelTest, SendsTheExactCommandTexts) {
     channel.close();
     channel.close();
     EXPECT_EQ(service.commands, (QList<QByteArray>{
+                                    "open \"/m/a b.mp3\"",
+                                    "set \"/m/a b.mp3\" time format milliseconds",
+                                    "window \"/m/a b.mp3\" handle 73400321",
+                                    "put \"/m/a b.mp3\" destination",
                                     "play \"/m/a b.mp3\"",
                                     "pause \"/m/a b.mp3\"",
                                     "seek \"/m/a b.mp3\" to -4000",

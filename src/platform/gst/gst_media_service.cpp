@@ -1,6 +1,6 @@
 #include "platform/gst/gst_media_service.h"
 
-#include "media/media_command.h"
+#include "media/command_vocabulary.h"
 #include "platform/gst/gst_playback_device.h"
 
 #include <charconv>
@@ -94,6 +94,8 @@ std::uint32_t GstMediaService::sendString(const QByteArray &command, char *reply
     case Action::PutDestination:
         device->fillWindow();
         break;
+    case Action::SetVolume: // never parsed: the service has no volume
+        return BadKeyword;
     }
     return Ok;
 }

@@ -1,5 +1,10 @@
-#include "media/media_command.h"
+#include "media/command_vocabulary.h"
+
+#include "media/media_channel.h"
+#include "support/fake_media_service.h"
 #include "support/test_names.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +82,80 @@ const CommandCase kCommands[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Vocabulary, ParseMediaCommandTest, ::testing::ValuesIn(kCommands),
+                         testing::RowName());
+
+struct PathCase {
+    const char *name;
+    QString path;
+};
+
+class ComposedCommandTest : public ::testing::TestWithParam<PathCase> {};
+
+// Every text the channel composes, sent to the service, is taken apart into the action it was
+// composed for, on the same device, with the same number; the volume the player sends is
+// refused as a keyword the service does not know.
+TEST_P(ComposedCommandTest, ParsesToTheActionItWasComposedFor) {
+    testing::FakeMediaService service;
+    MediaChannel channel(service);
+    channel.open(GetParam().path);
+    channel.setMillisecondsFormat();
+    channel.bindWindow(73400321);
+    channel.putDestination();
+    channel.seek(0);
+    channel.seek(-4000);
+    channel.seek(2147483647);
+    channel.play();
+    channel.pause();
+    channel.length();
+    channel.position();
+    channel.setVolume(-32768);
+    channel.close();
+
+    struct Expected {
+        MediaService::Result result;
+        Action action;
+        std::int64_t number = 0;
+    };
+    const Expected expected[] = {
+        {MediaService::Ok, Action::Open},
+        {MediaService::Ok, Action::SetMilliseconds},
+        {MediaService::Ok, Action::WindowHandle, 73400321},
+        {MediaService::Ok, Action::PutDestination},
+        {MediaService::Ok, Action::Seek, 0},
+        {MediaService::Ok, Action::Seek, -4000},
+        {MediaService::Ok, Action::Seek, 2147483647},
+        {MediaService::Ok, Action::Play},
+        {MediaService::Ok, Action::Pause},
+        {MediaService::Ok, Action::StatusLength},
+        {MediaService::Ok, Action::StatusPosition},
+        {MediaService::BadKeyword, Action::SetVolume},
+        {MediaService::Ok, Action::Close},
+    };
+    ASSERT_EQ(service.commands.size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < service.commands.size(); ++i) {
+        const QByteArray &text = service.commands[i];
+        const ParsedCommand parsed = parseMediaCommand(text);
+        EXPECT_EQ(parsed.result, expected[i].result) << text.constData();
+        if (parsed.result != MediaService::Ok)
+            continue;
+        EXPECT_EQ(parsed.command.action, expected[i].action) << text.constData();
+        EXPECT_EQ(parsed.command.device, QFile::encodeName(GetParam().path)) << text.constData();
+        EXPECT_EQ(parsed.command.number, expected[i].number) << text.constData();
+    }
+}
+
+const PathCase kPaths[] = {
+    {"plain path", QStringLiteral("/m/a.mp3")},
+    {"blanks and tabs", QStringLiteral("/m/my  song\t.mp3")},
+    {"quotes", QStringLiteral("/m/say \"hi\".mp3")},
+    {"ends in a quote", QStringLiteral("/m/a\"")},
+    {"keywords and numbers", QStringLiteral("/m/x\" to 5 handle 7 length")},
+    {"a whole command", QStringLiteral("/m/\"; close \"/m/b.mp3\" position")},
+    {"non-ASCII", QString::fromUtf8("/m/日本 ♫ café.mp3")},
+    {"leading and trailing blanks", QStringLiteral("  /m/a.mp3  ")},
+};
+
+INSTANTIATE_TEST_SUITE_P(OddDeviceNames, ComposedCommandTest, ::testing::ValuesIn(kPaths),
                          testing::RowName());
 
 } // namespace
