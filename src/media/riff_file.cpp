@@ -61,10 +61,7 @@ bool RiffFile::open(const QString &path) {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
         return false;
-    size_ = file->size();
-    position_ = 0;
-    device_ = std::move(file);
-    return true;
+    return adopt(std::move(file));
 }
 
 bool RiffFile::openBytes(const QByteArray &bytes) {
@@ -73,9 +70,20 @@ bool RiffFile::openBytes(const QByteArray &bytes) {
     auto buffer = std::make_unique<QBuffer>(&bytes_);
     if (!buffer->open(QIODevice::ReadOnly))
         return false;
-    size_ = bytes_.size();
+    return adopt(std::move(buffer));
+}
+
+bool RiffFile::openDevice(std::unique_ptr<QIODevice> device) {
+    close();
+    return adopt(std::move(device));
+}
+
+bool RiffFile::adopt(std::unique_ptr<QIODevice> device) {
+    if (!device || !device->isReadable() || device->isSequential())
+        return false;
+    size_ = device->size();
     position_ = 0;
-    device_ = std::move(buffer);
+    device_ = std::move(device);
     return true;
 }
 

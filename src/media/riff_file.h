@@ -48,6 +48,8 @@ public:
     bool open(const QString &path);
     // Reads the given bytes as if they were a file.
     bool openBytes(const QByteArray &bytes);
+    // Reads a device already open for reading (a file opened by its bytes' path, say).
+    bool openDevice(std::unique_ptr<QIODevice> device);
     bool isOpen() const { return device_ != nullptr; }
     void close();
 
@@ -74,6 +76,7 @@ public:
     std::int64_t size() const { return size_; }
 
 private:
+    bool adopt(std::unique_ptr<QIODevice> device);
     // Reads exactly `count` bytes at `offset`, or fails.
     bool readAt(std::int64_t offset, char *buffer, std::int64_t count);
 

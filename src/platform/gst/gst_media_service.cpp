@@ -55,8 +55,7 @@ std::uint32_t GstMediaService::sendString(const QByteArray &command, char *reply
         if (find(c.device))
             return DeviceAlreadyOpen;
         Result result = CannotOpen;
-        auto device = GstPlaybackDevice::open(c.device.toByteArray(), options_.silentAudio,
-                                              options_.videoWindows, result);
+        auto device = GstPlaybackDevice::open(c.device.toByteArray(), options_, result);
         if (device)
             devices_.push_back(std::move(device));
         return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/media_service.h"
+#include "platform/gst/playback_options.h"
 
 #include <QByteArray>
 #include <memory>
@@ -26,12 +27,7 @@ class GstPlaybackDevice;
 //   between the first quote after the verb and the last quote of the command.
 class GstMediaService : public MediaService {
 public:
-    struct Options {
-        // Play into a sink that keeps the clock but makes no sound (tests, tools).
-        bool silentAudio = false;
-        // False: pictures go to a sink that keeps the clock and opens no window.
-        bool videoWindows = true;
-    };
+    using Options = PlaybackOptions;
 
     GstMediaService();
     explicit GstMediaService(Options options);

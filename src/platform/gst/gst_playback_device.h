@@ -1,12 +1,12 @@
 #pragma once
 
 #include "media/media_service.h"
-#include "platform/gst/gst_media_kind.h"
-#include "platform/gst/gst_outputs.h"
-#include "platform/gst/gst_x11_windows.h"
+#include "platform/gst/gst_ptr.h"
+#include "platform/gst/media_source.h"
+#include "platform/gst/picture_output.h"
+#include "platform/gst/playback_options.h"
 
 #include <QByteArray>
-#include <QTemporaryFile>
 #include <cstdint>
 #include <memory>
 
@@ -25,9 +25,8 @@ namespace quillbox {
 class GstPlaybackDevice {
 public:
     // Opens and prerolls the file; null (with the reason in result) when it cannot be played.
-    static std::unique_ptr<GstPlaybackDevice> open(const QByteArray &path, bool silentAudio,
-                                                   bool videoWindows, MediaService::Result &result);
-    ~GstPlaybackDevice();
+    static std::unique_ptr<GstPlaybackDevice>
+    open(const QByteArray &path, const PlaybackOptions &options, MediaService::Result &result);
     GstPlaybackDevice(const GstPlaybackDevice &) = delete;
     GstPlaybackDevice &operator=(const GstPlaybackDevice &) = delete;
 
@@ -45,27 +44,20 @@ public:
     void fillWindow();
 
 private:
-    GstPlaybackDevice() = default;
-    bool build(const QByteArray &uri, bool silentAudio, bool videoWindows);
-    bool preroll();
-    void release();
+    GstPlaybackDevice(const QByteArray &name, MediaKind kind, const PlaybackOptions &options);
+    bool preroll(const QByteArray &uri);
     std::int64_t discoveredDuration() const;
     void poll();
     void settleSeek();
-    void applyWindowSize();
-    void scaleTo(X11Windows::Size size);
-    void measurePicture();
-    void showOwnWindow();
 
     QByteArray name_;
-    MediaKind kind_ = MediaKind::Other;
-    std::unique_ptr<QTemporaryFile> copy_; // the rewritten song or the unwrapped frames
-
-    GstElement *playbin_ = nullptr;
-    GstBus *bus_ = nullptr;
-    VideoOutputKind videoKind_ = VideoOutputKind::Clocked;
-    GstElement *picture_ = nullptr; // the element drawing into windows, when there is one
-    GstElement *fill_ = nullptr;    // its capsfilter, for ximagesink
+    MediaKind kind_;
+    // Declared in the order they may go: the pipeline stops and lets go of the picture's
+    // window and of the source before those are released.
+    std::unique_ptr<MediaSource> source_;
+    PictureOutput picture_;
+    GstPipelinePtr playbin_;
+    GstObjectPtr<GstBus> bus_;
 
     std::int64_t durationNs_ = 0;
     // MPEG program streams count time from the stream's first timestamp (540 ms in our test
@@ -76,12 +68,6 @@ private:
     bool seekHeld_ = false;    // sought, not played since
     bool seekPending_ = false; // sought, the new position not yet prerolled
     std::int64_t seekTargetNs_ = 0;
-
-    std::uint64_t window_ = 0;    // the bound window
-    std::uint64_t ownWindow_ = 0; // our hidden window, until one is bound
-    bool ownWindowShown_ = false;
-    X11Windows::Size pictureSize_; // the picture's own size, once prerolled
-    bool filling_ = false;
 };
 
 } // namespace quillbox

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "media/riff_file.h"
+
 #include <QByteArray>
 #include <cstdint>
-
-class QFile;
 
 namespace quillbox {
 
@@ -29,9 +29,13 @@ struct SniffedMedia {
     std::int64_t factSamples = -1;
 };
 
-// Reads only the headers it needs; any bytes are safe (sizes past the end, odd sizes, a RIFF
-// form without a "data" chunk, which is then Other).
-SniffedMedia sniffMedia(QFile &file);
+// Reads only the headers it needs, through the same chunk walker as the tag reader; any bytes
+// are safe (sizes past the end, odd sizes, a RIFF form without a "data" chunk, which is then
+// Other). A file or bytes alike (RiffFile::openBytes).
+SniffedMedia sniffMedia(RiffFile &file);
+
+// The format tag of the WAVE format chunk (1 for PCM, 0x55 for MP3, ...); 0 without one.
+quint16 waveFormatTag(const SniffedMedia &wave);
 
 // The header of a plain WAVE file for the sniffed one's data: its format chunk (the average
 // byte rate filled in from the fact chunk where the file left it 0), its fact chunk, and a data
