@@ -29,9 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     quillbox::Tags tags;
     quillbox::readId3v1Tail(tail, tags);
     // A character takes at least one byte of its field.
-    constexpr int kFieldSizes[5] = {30, 30, 30, 4, 30};
-    for (int i = 0; i < 5; ++i)
-        check(tags[i].size() <= kFieldSizes[i]);
+    check(tags.title.size() <= 30 && tags.artist.size() <= 30 && tags.album.size() <= 30 &&
+          tags.year.size() <= 4 && tags.comment.size() <= 30);
 
     // The decoder alone, with a start and count from the input (negative ones included).
     if (size >= 4) {

@@ -91,8 +91,9 @@ template <typename Source> InfoResult readInfo(Source &&source) {
     } catch (const quillbox::OpenFileError &) {
         result.overflow = true; // a sub-chunk too large for a 16-bit count
     }
-    for (const QString &slot : result.tags)
-        check(slot.size() <= 32767);
+    const quillbox::Tags &tags = result.tags;
+    for (const QString *slot : {&tags.title, &tags.artist, &tags.album, &tags.year, &tags.comment})
+        check(slot->size() <= 32767);
     return result;
 }
 
