@@ -8,15 +8,15 @@ namespace quillbox {
 // The seek track starts this far from the window's left edge and ends as far from its right
 // edge; thumb positions are measured from this edge.
 inline constexpr double kSeekTrackLeft = 200;
-// The thumb is this wide and stands this far above and below the track.
+// The thumb is this wide, and its top stands this far above the track's.
 inline constexpr double kSeekThumbWidth = 50;
 inline constexpr double kSeekThumbOverhang = 20;
 // The title label is inset this far on both sides.
 inline constexpr double kTitleLabelInset = 100;
 // Below the time strip, the gap before the title label.
 inline constexpr double kTitleLabelGap = 30;
-// The close and minimise buttons sit this far from the top; each is one cell less this much
-// on both sides, which also leaves the gap between them.
+// The close and minimise buttons sit this far from the top; each is this much narrower and
+// lower than a cell, which also leaves the gap between them.
 inline constexpr double kButtonTop = 10;
 inline constexpr double kButtonShrink = 50;
 
