@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/gst/media_sniffer.h"
+#include "platform/gst/played_bytes_source.h"
 
 #include <QByteArray>
-#include <QTemporaryFile>
 #include <memory>
 
 namespace quillbox {
@@ -11,7 +11,8 @@ namespace quillbox {
 // What a device hands to playbin for a file: the file itself where GStreamer plays it right,
 // or what it needs instead — a MIDI song rewritten to one tempo, the MPEG frames of a
 // RIFF-wrapped MP3, and, when wavparse has failed on a WAVE file, its data behind a plain
-// header.
+// header. These are fed from memory and from ranges of the file itself: nothing is written
+// anywhere, and opening reads no more of a file than its headers (and a MIDI song whole).
 class MediaSource {
 public:
     // The source for the file at the path's bytes; null when it is not a regular file that can
@@ -28,12 +29,14 @@ public:
 
 private:
     MediaSource() = default;
+    bool play(std::shared_ptr<PlayedBytes> bytes);
 
     QByteArray path_;
+    int fd_ = -1; // the file's descriptor, owned by file_
     RiffFile file_;
     SniffedMedia sniffed_;
     bool fellBack_ = false;
-    std::unique_ptr<QTemporaryFile> copy_; // the rewritten song or the unwrapped frames
+    std::unique_ptr<PlayedBytesSource> played_; // when playbin plays other bytes than the file
 };
 
 } // namespace quillbox

@@ -10,7 +10,7 @@ namespace quillbox {
 // GStreamer's midiparse times every event with the tempo in force at that moment as if that
 // tempo had held from the start of the song: a song that speeds up halfway ends early and its
 // last part is never heard; one that slows down leaves a silent gap. A song with one tempo is
-// timed right, so the service plays a copy of every MIDI song rewritten to one constant tempo:
+// timed right, so the service plays every MIDI song rewritten (in memory) to one constant tempo:
 // each event keeps its true time (the tempo map applied, SMPTE time bases included), expressed
 // in ticks of exactly one millisecond.
 struct ConstantTempoSong {

@@ -1,0 +1,209 @@
+#include "platform/gst/media_sniffer.h"
+#include "platform/gst/played_bytes.h"
+#include "service_session.h"
+#include "support/temp_files.h"
+#include "support/test_names.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtEndian>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+namespace quillbox {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::fixture;
+using testing::quoted;
+using testing::Session;
+
+QByteArray readFixture(const char *name) {
+    QFile file(QFile::decodeName(fixture(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+QByteArray le32(quint32 value) {
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    return QByteArray(bytes, 4);
+}
+
+// tone.wav with a RIFF size past the end of the file and a partial chunk header after its
+// data: GStreamer's wavparse gives up on it, so it plays through the second try.
+QByteArray waveThatNeedsTheSecondTry() {
+    QByteArray wave = readFixture("tone.wav") + QByteArray(6, '\0');
+    const QByteArray riffSize = le32(quint32(wave.size() - 8 + 100));
+    wave.replace(4, 4, riffSize);
+    return wave;
+}
+
+// Regular files this process holds open for writing: where a copy of the media would be.
+QStringList filesOpenForWriting() {
+    QStringList files;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        struct stat info {};
+        const QByteArray link = QFile::encodeName(fds.filePath(fd));
+        if (::stat(link.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        QFile fdinfo(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (!fdinfo.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = fdinfo.readAll();
+        const qsizetype at = text.indexOf("flags:");
+        const int flags =
+            text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().toInt(nullptr, 8);
+        if ((flags & O_ACCMODE) != O_RDONLY)
+            files << QFile::symLinkTarget(fds.filePath(fd));
+    }
+    return files;
+}
+
+// TMPDIR names a regular file for as long as this lives, so that nothing, root included, can
+// create a file under it.
+class UnwritableTempDir {
+public:
+    explicit UnwritableTempDir(const QTemporaryDir &dir)
+        : saved_(qgetenv("TMPDIR")), path_(testing::writeFileIn(dir, "not-a-folder", "")) {
+        qputenv("TMPDIR", QFile::encodeName(path_));
+    }
+    ~UnwritableTempDir() {
+        if (saved_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved_);
+    }
+
+private:
+    QByteArray saved_;
+    QString path_;
+};
+
+struct SourceCase {
+    const char *name;
+    const char *file;     // a fixture, or
+    QByteArray (*make)(); // the bytes of a file made here
+    std::int64_t lengthMs;
+};
+
+class PlaysWithoutCopies : public ::testing::TestWithParam<SourceCase> {};
+
+// The media the service does not hand to GStreamer as they are (MIDI rewritten to one tempo,
+// RIFF-wrapped MP3, a WAVE file wavparse gives up on) play from memory and from ranges of the
+// file itself: with no place to write a copy, each opens, runs its true length, seeks and
+// reaches its end, and the service holds no file open for writing.
+TEST_P(PlaysWithoutCopies, OpensWithNowhereToWrite) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const SourceCase &c = GetParam();
+    const QString path = c.file ? QFile::decodeName(fixture(c.file))
+                                : testing::writeFileIn(dir, QStringLiteral("made"), c.make());
+    const UnwritableTempDir nowhere(dir);
+    ASSERT_FALSE(QTemporaryFile().open()) << "TMPDIR must be unwritable here";
+
+    Session s;
+    const QStringList writing = filesOpenForWriting();
+    const QByteArray alias = quoted(QFile::encodeName(path));
+    ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
+    EXPECT_EQ(filesOpenForWriting(), writing);
+    EXPECT_NEAR(s.length(alias), c.lengthMs, 60);
+    EXPECT_EQ(s.send("seek " + alias + " to 1000"), MediaService::Ok);
+    EXPECT_EQ(s.position(alias), 1000);
+    s.send("play " + alias);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(s.position(alias), 1000);
+    s.send("seek " + alias + " to " + QByteArray::number(s.length(alias) - 300));
+    s.send("play " + alias);
+    EXPECT_TRUE(s.playsToTheEnd(alias, 3s));
+    EXPECT_EQ(s.send("close " + alias), MediaService::Ok);
+    const QStringList made =
+        c.file ? QStringList{"not-a-folder"} : QStringList{"made", "not-a-folder"};
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              made);
+}
+
+const SourceCase kSources[] = {
+    {"MIDI", "song.mid", nullptr, 2000},
+    {"RIFF MIDI", "song.rmi", nullptr, 2000},
+    {"RIFF-wrapped MP3", "tone_riff.mp3", nullptr, 2063},
+    {"WAVE on the second try", nullptr, waveThatNeedsTheSecondTry, 2000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlaysWithoutCopies, ::testing::ValuesIn(kSources),
+                         testing::RowName());
+
+// Pieces from memory and from a range of a file read as one run of bytes, from any offset and
+// across the pieces' edges; the file is read as it is at the time (a shrunk file is an error).
+TEST(PlayedBytes, ReadsAcrossPiecesFromMemoryAndFile) {
+    QTemporaryDir dir;
+    const QString path = testing::writeFileIn(dir, QStringLiteral("digits"), "0123456789");
+    PlayedBytes bytes;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes.appendBytes("ab");
+        ASSERT_TRUE(bytes.appendFileRange(file.handle(), 3, 4));
+        bytes.appendBytes("XY");
+    } // the file closes here: the bytes keep a descriptor of their own
+    ASSERT_EQ(bytes.size(), 8);
+
+    struct Read {
+        std::int64_t offset, count;
+        QByteArray expected;
+    };
+    for (const Read &r :
+         {Read{0, 8, "ab3456XY"}, Read{1, 3, "b34"}, Read{5, 10, "6XY"}, Read{2, 4, "3456"},
+          Read{7, 1, "Y"}, Read{8, 1, ""}, Read{-1, 2, ""}, Read{0, 0, ""}}) {
+        QByteArray out(16, '-');
+        const std::int64_t got = bytes.read(r.offset, out.data(), r.count);
+        EXPECT_EQ(out.left(got), r.expected) << r.offset << " " << r.count;
+    }
+
+    ASSERT_TRUE(QFile::resize(path, 4));
+    char out[8];
+    EXPECT_EQ(bytes.read(0, out, 8), -1);
+    EXPECT_EQ(bytes.read(0, out, 2), 2) << "the bytes in memory are still there";
+}
+
+std::int64_t freeBytes(const QString &path) {
+    struct statvfs info {};
+    return ::statvfs(QFile::encodeName(path).constData(), &info) == 0
+               ? std::int64_t(info.f_bavail) * std::int64_t(info.f_frsize)
+               : -1;
+}
+
+// A 2 GiB RIFF-wrapped MP3 (sparse: a few frames, then zeros) opens at the cost of its
+// headers: its data is neither copied nor read through. The time the open took is recorded
+// with the test's result (bench/ measures it properly).
+TEST(PlaysWithoutCopies, HugeRiffWrappedMp3OpensWithoutACopy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr std::int64_t kDataSize = std::int64_t(1) << 31;
+    const QByteArray head = "RIFF" + le32(quint32(4 + 8 + kDataSize)) + "RMP3" + "data" +
+                            le32(quint32(kDataSize)) + readFixture("tone.mp3");
+    const QString path = testing::writeFileIn(dir, QStringLiteral("huge.mp3"), head);
+    ASSERT_TRUE(QFile::resize(path, 20 + kDataSize));
+    const UnwritableTempDir nowhere(dir);
+
+    Session s;
+    const QStringList writing = filesOpenForWriting();
+    const std::int64_t freeBefore = freeBytes(dir.path());
+    const QByteArray alias = quoted(QFile::encodeName(path));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
+    ::testing::Test::RecordProperty("open_ms", int(timer.elapsed()));
+    EXPECT_EQ(filesOpenForWriting(), writing);
+    EXPECT_GT(freeBytes(dir.path()), freeBefore - (kDataSize / 2)) << "no copy of the data";
+    EXPECT_GT(s.length(alias), 0);
+    EXPECT_EQ(s.send("close " + alias), MediaService::Ok);
+}
+
+} // namespace
+} // namespace quillbox
