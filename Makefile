@@ -5,14 +5,14 @@ FUZZ_SECONDS ?= 120
 
 # Every Debian package the build, the program and the tests need.
 PACKAGES := cmake g++ make pkg-config clang clang-format libclang-rt-14-dev \
-	qt6-base-dev libx11-dev python3 \
+	qt6-base-dev libx11-dev libxss-dev python3 \
 	libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev \
 	gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad \
 	gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-gl \
 	gstreamer1.0-tools gstreamer1.0-plugins-base-apps \
 	fluid-soundfont-gm fonts-ipafont-gothic \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xauth xdotool x11-utils ffmpeg \
+	xvfb xauth xdotool x11-utils x11-apps ffmpeg \
 	pulseaudio pulseaudio-utils mpv
 
 .PHONY: deps build run test bench fuzz format clean

@@ -9,6 +9,7 @@
 #include "platform/desktop/pointer.h"
 #include "platform/desktop/program_lifetime.h"
 #include "platform/desktop/screen_metrics.h"
+#include "platform/desktop/screen_saver.h"
 #include "platform/desktop/text_measure.h"
 #include "platform/gst/gst_media_service.h"
 
@@ -42,10 +43,11 @@ int main(int argc, char **argv) {
     quillbox::QtMessageBoxes messages;
     quillbox::RealProgramLifetime program;
     quillbox::FontCellMeasure cell(screen);
+    quillbox::DesktopScreenSaver screenSaver;
 
-    quillbox::ControlWindow form(
-        quillbox::ControlWindowServices{channel, state, pointer, dialog, messages, program, cell,
-                                        screen, quillbox::commandLineText(app.arguments())});
+    quillbox::ControlWindow form(quillbox::ControlWindowServices{
+        channel, state, pointer, dialog, messages, program, cell, screenSaver, screen,
+        quillbox::commandLineText(app.arguments())});
     dialog.setParent(&form);
     messages.setParent(&form);
     form.load();

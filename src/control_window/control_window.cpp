@@ -51,6 +51,10 @@ ControlWindow::ControlWindow(const ControlWindowServices &services, QWidget *par
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), services_(services),
       channel_(services.channel), state_(services.state), geometry_(services.screen) {
     buildControls();
+    video_ =
+        std::make_unique<VideoWindow>(VideoWindowServices{channel_, state_, services.pointer,
+                                                          services.screenSaver, services.screen},
+                                      *this);
 }
 
 ControlWindow::~ControlWindow() = default;
@@ -131,6 +135,8 @@ void ControlWindow::load() {
 void ControlWindow::unload() {
     channel_.close();
     services_.pointer.showCursor(true);
+    // The end comes at once, without destructors: give the screensaver back first.
+    video_->releaseScreenSaver();
     services_.program.end();
 }
 
@@ -169,14 +175,6 @@ bool ControlWindow::isNormalState() const {
 void ControlWindow::showPlainMessage(const QString &text) {
     services_.messages.showPlain(text);
 }
-
-// No video window of the player's own yet: a handle of 0 lets the media service show a video
-// device's picture in a window of its own.
-std::uint64_t ControlWindow::showVideoWindow() {
-    return 0;
-}
-
-void ControlWindow::dismissVideoWindow() {}
 
 bool ControlWindow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == windowHandle()) {

@@ -10,14 +10,17 @@
 #include "platform/desktop/message_box.h"
 #include "platform/desktop/pointer.h"
 #include "platform/desktop/program_lifetime.h"
+#include "platform/desktop/screen_saver.h"
 #include "platform/desktop/text_measure.h"
 #include "platform/desktop/twips_geometry.h"
+#include "video_window/video_window.h"
 
 #include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -36,6 +39,7 @@ struct ControlWindowServices {
     MessageBoxes &messages;
     ProgramLifetime &program;
     CellMeasure &cell;
+    ScreenSaver &screenSaver;
     ScreenMetrics screen;
     // The argument text of the command line (command_line.h); empty without one.
     QString commandLine;
@@ -55,9 +59,9 @@ struct ControlWindowServices {
 //   |     ##=================================      |   seekThumb on seekTrack
 //   +----------------------------------------------+
 //
-// The play state (media/player_state.h) moves with the keys and the open-file command; nothing
-// leads back to NoMedia, and the tick never changes it, so a file played to its end stays
-// Playing with the timer stopped:
+// The play state (media/player_state.h) moves with the keys and the open-file command; only the
+// end of a video (Esc on the video window, or the next open) leads back to NoMedia, and the tick
+// never changes it, so a file played to its end stays Playing with the timer stopped:
 //
 //                 open a file, X
 //   NoMedia ------------------------> Playing
@@ -67,11 +71,17 @@ struct ControlWindowServices {
 //      v                              v    |
 //      +----------------------------> Paused
 //
+//   Playing, Paused --the end of a video (Esc on it, the next open)--> NoMedia
+//
 // Each job lives in its own file: start-up, shutdown and event routing (control_window.cpp),
 // the open-file command (open_file.cpp), layouts and pointer placement (layout.cpp), the window
 // drag (drag.cpp), the tick (tick.cpp), the seek bar (seek_bar.cpp), keys (key_commands.cpp),
-// clicks (mouse_commands.cpp) and the lyric engine's call points (lyric_calls.cpp).
-class ControlWindow : public QWidget, public OpenMediaHost, public LyricLabel {
+// clicks (mouse_commands.cpp) and the call points of the lyric engine (lyric_calls.cpp) and of
+// the video window (video_calls.cpp).
+class ControlWindow : public QWidget,
+                      public OpenMediaHost,
+                      public LyricLabel,
+                      public VideoWindowHost {
     Q_OBJECT
 
 public:
@@ -92,7 +102,7 @@ public:
     // Centre on the screen, show, place the pointer.
     void centreOnScreen();
     // Show the pointer, put it over the seek bar, show the window.
-    void showWithPointerOnSeekBar();
+    void showWithPointerOnSeekBar() override;
 
     // One tick of `tickTimer`; the timer runs it, other commands run it directly.
     void tick();
@@ -132,6 +142,9 @@ public:
     QPushButton *closeButton;
     QPushButton *minimiseButton;
     QTimer *tickTimer;
+
+    // The full-screen window video plays in; it lives as long as this window.
+    VideoWindow &videoWindow() { return *video_; }
 
     const TwipsGeometry &twips() const { return geometry_; }
     const QString &filePath() const { return filePath_; }
@@ -173,6 +186,11 @@ private:
     void advanceLyrics();
     void dismissVideoWindow();
 
+    // VideoWindowHost
+    QWidget &controlWindow() override { return *this; }
+    void showControlWindow() override;
+    void startTickTimer() override;
+
     ControlWindowServices services_;
     MediaChannel &channel_;
     PlayerState &state_;
@@ -194,6 +212,7 @@ private:
     bool keyPreviewInstalled_ = false;
     // A press on the window's own surface waits for its release to become a click.
     bool surfacePressed_ = false;
+    std::unique_ptr<VideoWindow> video_;
 };
 
 } // namespace quillbox

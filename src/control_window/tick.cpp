@@ -46,7 +46,9 @@ void ControlWindow::tick() {
         if (state_.idleTicks == kIdleTicksBeforeHide) {
             state_.idleTicks = 0;
             hide();
-            services_.pointer.showCursor(false);
+            // Through the video window, which lowers the counter once for the whole spell and
+            // takes the keys back.
+            video_->controlWindowHidden();
             setTickTimerEnabled(false);
         }
     }

@@ -79,6 +79,19 @@ public:
     void end() override { ++ends; }
 };
 
+// Remembers whether the screensaver is held and how often the hold changed.
+class RecordingScreenSaver : public ScreenSaver {
+public:
+    bool held = false;
+    int changes = 0;
+
+    void hold(bool on) override {
+        if (on != held)
+            ++changes;
+        held = on;
+    }
+};
+
 class FixedCell : public CellMeasure {
 public:
     CellSize size{300, 300};
@@ -97,13 +110,15 @@ protected:
     FakeMessageBoxes messages;
     FakeLifetime lifetime;
     FixedCell cell;
+    RecordingScreenSaver screenSaver;
     ScreenMetrics screen{800 * 15.0, 600 * 15.0, 15.0, 15.0};
     std::unique_ptr<ControlWindow> window;
     QTemporaryDir dir;
 
     ControlWindow &make(const QString &commandLine = QString()) {
-        window = std::make_unique<ControlWindow>(ControlWindowServices{
-            channel, state, pointer, dialog, messages, lifetime, cell, screen, commandLine});
+        window = std::make_unique<ControlWindow>(
+            ControlWindowServices{channel, state, pointer, dialog, messages, lifetime, cell,
+                                  screenSaver, screen, commandLine});
         return *window;
     }
 

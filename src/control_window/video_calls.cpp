@@ -1,0 +1,33 @@
+#include "control_window/control_window.h"
+
+#include "platform/desktop/pending_events.h"
+
+namespace quillbox {
+
+// Where the video window joins the control window.
+
+// Opening a video: show the video window (loading it when needed) and hand its surface to the
+// device once pending events have run, so the surface exists on the display.
+std::uint64_t ControlWindow::showVideoWindow() {
+    video_->showFullScreen();
+    processPendingEvents();
+    return video_->surfaceHandle();
+}
+
+// The open-file command before each open: a window that is not loaded is loaded and at once
+// unloaded, both with the previous file's video mode.
+void ControlWindow::dismissVideoWindow() {
+    if (!video_->isLoaded())
+        video_->load();
+    video_->unload();
+}
+
+void ControlWindow::showControlWindow() {
+    showWindow();
+}
+
+void ControlWindow::startTickTimer() {
+    setTickTimerEnabled(true);
+}
+
+} // namespace quillbox

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace quillbox {
+
+// Holds off the screensaver and display blanking while a video plays.
+class ScreenSaver {
+public:
+    virtual ~ScreenSaver() = default;
+    // Takes or gives back the hold; asking for the state it already has does nothing.
+    virtual void hold(bool held) = 0;
+};
+
+// The desktop's own: the freedesktop ScreenSaver inhibit over the session bus where a session
+// bus offers that service, otherwise the X server's screensaver suspend (which also keeps the
+// display from powering down). Without either nothing is held. Both ends also end with the
+// process: the bus drops an inhibit whose caller's connection closed, and the X server ends
+// the suspend of a client that left.
+class DesktopScreenSaver : public ScreenSaver {
+public:
+    DesktopScreenSaver() = default;
+    DesktopScreenSaver(const DesktopScreenSaver &) = delete;
+    DesktopScreenSaver &operator=(const DesktopScreenSaver &) = delete;
+    ~DesktopScreenSaver() override;
+
+    void hold(bool held) override;
+
+    enum class Way { Unheld, Bus, X11 };
+    // How the current hold is kept (Unheld while nothing is held, or nothing could hold it).
+    Way way() const { return way_; }
+
+private:
+    bool held_ = false;
+    Way way_ = Way::Unheld;
+    std::uint32_t cookie_ = 0;
+};
+
+} // namespace quillbox

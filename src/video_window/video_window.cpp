@@ -1,0 +1,288 @@
+#include "video_window/video_window.h"
+
+#include "platform/desktop/key_codes.h"
+#include "platform/desktop/pending_events.h"
+#include "platform/desktop/window_hints.h"
+#include "text/numbers.h"
+
+#include <QBitmap>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QTimer>
+#include <QWindow>
+
+namespace quillbox {
+
+namespace {
+
+// The pointer of the video window: 32 x 32, every pixel transparent, hot spot at the top left.
+QCursor makeTransparentPointer() {
+    QBitmap shape(32, 32);
+    shape.fill(Qt::color0);
+    QBitmap mask(32, 32);
+    mask.fill(Qt::color0);
+    return QCursor(shape, mask, 0, 0);
+}
+
+// The native child the media service draws into. Nothing of ours paints over the picture: an
+// external renderer keeps its drawing only on a native window that the toolkit never paints.
+class VideoSurface : public QWidget {
+public:
+    explicit VideoSurface(QWidget *parent) : QWidget(parent) {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::NoFocus);
+        // Moves over the picture are the window's own.
+        setMouseTracking(true);
+    }
+    QPaintEngine *paintEngine() const override { return nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
+// How often a loaded video window looks whether its video still plays, to give the
+// screensaver back once it paused or ended.
+constexpr int kScreenSaverWatchMs = 1000;
+
+} // namespace
+
+VideoWindow::VideoWindow(const VideoWindowServices &services, VideoWindowHost &host)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), services_(services), host_(host),
+      geometry_(services.screen), transparentPointer_(makeTransparentPointer()) {
+    setWindowTitle(QStringLiteral("Quillbox video"));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+
+    surface = new VideoSurface(this);
+    surface->setGeometry(rect());
+
+    pointerTimer = new QTimer(this);
+    pointerTimer->setInterval(4000);
+    connect(pointerTimer, &QTimer::timeout, this, [this] { pointerTimerTick(); });
+
+    screenSaverWatch_ = new QTimer(this);
+    screenSaverWatch_->setInterval(kScreenSaverWatchMs);
+    connect(screenSaverWatch_, &QTimer::timeout, this, [this] { updateScreenSaver(); });
+}
+
+VideoWindow::~VideoWindow() {
+    services_.screenSaver.hold(false);
+}
+
+void VideoWindow::load() {
+    loaded_ = true;
+    endSeen_ = false;
+    // The design-time settings, anew for each load.
+    pointerTimer->stop();
+    pointerTimer->setInterval(4000);
+    setOwnPointer(true);
+
+    const ScreenMetrics &screen = services_.screen;
+    if (services_.state.videoMode) {
+        host_.controlWindow().hide();
+        lowerPointer();
+        processPendingEvents();
+        services_.pointer.setCursorPos(wholeNumber(screen.widthTwips / screen.twipsPerPixelX / 2),
+                                       wholeNumber(screen.heightTwips / screen.twipsPerPixelY));
+        processPendingEvents();
+    } else {
+        services_.pointer.showCursor(true);
+    }
+    processPendingEvents();
+    screenSaverWatch_->start();
+    // Held from the start of a video; the watch asks the device about its end only later,
+    // so opening sends the device nothing beyond its own commands.
+    services_.screenSaver.hold(services_.state.videoMode &&
+                               services_.state.playState == PlayState::Playing);
+}
+
+void VideoWindow::unload() {
+    if (services_.state.videoMode) {
+        raisePointer();
+        QWidget &controls = host_.controlWindow();
+        host_.showControlWindow();
+        if (controls.windowState() & Qt::WindowMinimized)
+            controls.setWindowState(controls.windowState() & ~Qt::WindowMinimized);
+        services_.state.playState = PlayState::NoMedia;
+        TwipsGeometry(services_.screen)
+            .move(&controls, services_.state.homeLeft, services_.state.homeTop);
+        host_.showWithPointerOnSeekBar();
+        services_.channel.close();
+    }
+    processPendingEvents();
+    // The window goes; the object stays for the next load.
+    loaded_ = false;
+    pointerTimer->stop();
+    screenSaverWatch_->stop();
+    services_.screenSaver.hold(false);
+    hide();
+}
+
+std::uint64_t VideoWindow::showFullScreen() {
+    if (!loaded_)
+        load();
+    if (!keyPreviewInstalled_) {
+        // Before the first map: the window manager reads it then.
+        keepOutOfTaskBar(this);
+    }
+    // The screen's own geometry, so the window covers it also where no window manager acts
+    // on the full-screen request; where one does, the request keeps panels off the picture.
+    geometry_.move(this, 0, 0, services_.screen.widthTwips, services_.screen.heightTwips);
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    show();
+    raise();
+    // Without a window manager a shown window gets no keys until it is activated.
+    activateWindow();
+    if (!keyPreviewInstalled_ && windowHandle()) {
+        // Key preview on the native window: each key once, before any widget sees it.
+        windowHandle()->installEventFilter(this);
+        keyPreviewInstalled_ = true;
+    }
+    return surfaceHandle();
+}
+
+std::uint64_t VideoWindow::surfaceHandle() {
+    return std::uint64_t(surface->winId());
+}
+
+void VideoWindow::keyDown(int keyCode, int) {
+    if (keyCode == Key::Escape) {
+        unload();
+        services_.channel.close();
+        services_.state.playState = PlayState::NoMedia;
+        services_.state.videoMode = false;
+    } else if (keyCode == Key::Space || keyCode == Key::Enter) {
+        showControls();
+    }
+}
+
+// Brings the control window to the bottom centre of the screen, touching its bottom edge,
+// with the pointer over the seek bar. The idle count is left as it stands.
+void VideoWindow::showControls() {
+    pointerTimer->setInterval(4000);
+    pointerTimer->start();
+    raisePointer();
+    QWidget &controls = host_.controlWindow();
+    if (controls.windowState() & Qt::WindowMinimized)
+        controls.setWindowState(controls.windowState() & ~Qt::WindowMinimized);
+    host_.showControlWindow();
+    const ScreenMetrics &screen = services_.screen;
+    geometry_.move(&controls, (screen.widthTwips - geometry_.width(&controls)) / 2,
+                   screen.heightTwips - geometry_.height(&controls));
+    services_.pointer.setCursorPos(
+        wholeNumber((geometry_.left(&controls) + geometry_.width(&controls) / 2) /
+                    screen.twipsPerPixelX),
+        wholeNumber((geometry_.top(&controls) + geometry_.height(&controls) / 5 * 4) /
+                    screen.twipsPerPixelY));
+    setOwnPointer(false);
+    processPendingEvents();
+    controls.activateWindow();
+    controls.setFocus();
+    host_.startTickTimer();
+    pointerTimerTick();
+    processPendingEvents();
+}
+
+void VideoWindow::pointerTimerTick() {
+    if (host_.controlWindow().isVisible()) {
+        pointerTimer->setInterval(1000);
+        if (!pointerTimer->isActive())
+            pointerTimer->start();
+        return;
+    }
+    lowerPointer();
+    setOwnPointer(true);
+    pointerTimer->stop();
+}
+
+void VideoWindow::mouseMoved() {
+    // The control window has no pointer image of its own, so its "own pointer" is the normal
+    // arrow: only the counter is touched here, and only once for the spell.
+    if (!host_.controlWindow().isVisible() && !pointerTimer->isActive())
+        lowerPointer();
+}
+
+void VideoWindow::lowerPointer() {
+    if (pointerLowered_)
+        return;
+    services_.pointer.showCursor(false);
+    pointerLowered_ = true;
+}
+
+void VideoWindow::raisePointer() {
+    if (!pointerLowered_)
+        return;
+    services_.pointer.showCursor(true);
+    pointerLowered_ = false;
+}
+
+void VideoWindow::controlWindowHidden() {
+    lowerPointer();
+    if (loaded_ && isVisible())
+        activateWindow();
+}
+
+void VideoWindow::setOwnPointer(bool own) {
+    ownPointer_ = own;
+    if (own) {
+        setCursor(transparentPointer_);
+        surface->setCursor(transparentPointer_);
+    } else {
+        unsetCursor();
+        surface->unsetCursor();
+    }
+}
+
+void VideoWindow::releaseScreenSaver() {
+    services_.screenSaver.hold(false);
+}
+
+// The screensaver is held off while a video plays: given back when it pauses, stops, reaches
+// its end or the window goes.
+void VideoWindow::updateScreenSaver() {
+    const PlayerState &state = services_.state;
+    bool playing = loaded_ && state.videoMode && state.playState == PlayState::Playing &&
+                   !services_.channel.deviceName.isEmpty();
+    if (playing) {
+        const std::int32_t length = services_.channel.length();
+        const std::int32_t position = services_.channel.position();
+        const bool ended = length > 0 && position >= length;
+        if (ended && !endSeen_) {
+            endSeen_ = true;
+            // A video that ran out leaves its last picture up; the controls come back over it
+            // so the pointer and the way on are there again.
+            if (!host_.controlWindow().isVisible())
+                showControls();
+        }
+        playing = !ended;
+    }
+    services_.screenSaver.hold(playing);
+}
+
+bool VideoWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        keyDown(virtualKeyCode(key->key()), modifierMask(key->modifiers()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VideoWindow::mouseMoveEvent(QMouseEvent *event) {
+    mouseMoved();
+    QWidget::mouseMoveEvent(event);
+}
+
+void VideoWindow::resizeEvent(QResizeEvent *event) {
+    surface->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+} // namespace quillbox
