@@ -201,8 +201,14 @@ void appendVlq(QByteArray &out, std::uint32_t value) {
     out.append(bytes[0]);
 }
 
-std::int64_t toMilliseconds(double us) {
-    return std::int64_t(std::nearbyint(us / 1000.0));
+// Whole milliseconds, or none for a time no clock reaches: dropped events still move the clock,
+// and with the slowest tempo over the coarsest division a few million of the longest deltas
+// run past the range of a 64-bit count (converting such a number is undefined).
+std::optional<std::int64_t> toMilliseconds(double us) {
+    const double ms = std::nearbyint(us / 1000.0);
+    if (!(ms >= 0 && ms < 0x1p62))
+        return std::nullopt;
+    return std::int64_t(ms);
 }
 
 } // namespace
@@ -253,12 +259,14 @@ std::optional<ConstantTempoSong> rewriteToConstantTempo(QByteArrayView smf) {
             out.append(char(kRewrittenTempo & 0xFF));
         }
         std::int64_t last = 0;
-        auto writeDelta = [&out, &last](std::int64_t at) {
-            const std::int64_t delta = std::max<std::int64_t>(at - last, 0);
+        auto writeDelta = [&out, &last](std::optional<std::int64_t> at) {
+            if (!at)
+                return false;
+            const std::int64_t delta = std::max<std::int64_t>(*at - last, 0);
             if (delta > kMaxVlq)
                 return false;
             appendVlq(out, std::uint32_t(delta));
-            last = std::max(last, at);
+            last = std::max(last, *at);
             return true;
         };
         for (const Event &e : tracks[t].events) {
@@ -267,12 +275,12 @@ std::optional<ConstantTempoSong> rewriteToConstantTempo(QByteArrayView smf) {
             out.append(char(e.status));
             out.append(e.payload.data(), e.payload.size());
         }
-        const std::int64_t end = toMilliseconds(map.microseconds(tracks[t].endTick));
+        const std::optional<std::int64_t> end = toMilliseconds(map.microseconds(tracks[t].endTick));
         if (!writeDelta(end))
             return std::nullopt;
         out.append("\xFF\x2F\0", 3);
         qToBigEndian<quint32>(quint32(out.size() - lengthAt - 4), out.data() + lengthAt);
-        song.lengthMs = std::max(song.lengthMs, end);
+        song.lengthMs = std::max(song.lengthMs, *end);
     }
     return song;
 }

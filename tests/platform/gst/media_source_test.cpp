@@ -43,6 +43,119 @@ QByteArray waveThatNeedsTheSecondTry() {
     return wave;
 }
 
+QByteArray riffChunk(const char *id, const QByteArray &body, qint64 declared = -1) {
+    QByteArray out = id + le32(quint32(declared < 0 ? body.size() : declared)) + body;
+    return body.size() % 2 ? out + '\0' : out;
+}
+
+QByteArray riffForm(const char *form, const QByteArray &chunks) {
+    return "RIFF" + le32(quint32(4 + chunks.size())) + form + chunks;
+}
+
+// A WAVE format chunk: tag, channels, sample rate, byte rate, block align, bits.
+QByteArray waveFormat(quint16 tag, quint32 rate, quint32 byteRate) {
+    QByteArray out(16, '\0');
+    qToLittleEndian<quint16>(tag, out.data());
+    qToLittleEndian<quint16>(1, out.data() + 2);
+    qToLittleEndian<quint32>(rate, out.data() + 4);
+    qToLittleEndian<quint32>(byteRate, out.data() + 8);
+    return out;
+}
+
+struct SniffCase {
+    const char *name;
+    QByteArray bytes;
+    MediaKind kind;
+    std::int64_t dataOffset = 0;
+    std::int64_t dataSize = 0;
+    std::int64_t factSamples = -1;
+};
+
+class SniffMediaTest : public ::testing::TestWithParam<SniffCase> {};
+
+TEST_P(SniffMediaTest, FindsTheKindAndTheData) {
+    const SniffCase &c = GetParam();
+    RiffFile file;
+    ASSERT_TRUE(file.openBytes(c.bytes));
+    const SniffedMedia sniffed = sniffMedia(file);
+    EXPECT_EQ(sniffed.kind, c.kind);
+    if (c.kind == MediaKind::Other)
+        return;
+    EXPECT_EQ(sniffed.dataOffset, c.dataOffset);
+    EXPECT_EQ(sniffed.dataSize, c.dataSize);
+    EXPECT_EQ(sniffed.factSamples, c.factSamples);
+}
+
+const QByteArray kFormat = waveFormat(1, 8000, 8000);
+
+const SniffCase kSniffed[] = {
+    {"MIDI", "MThd\0\0\0\6", MediaKind::Midi},
+    {"Sun audio", ".snd", MediaKind::Au},
+    {"MPEG program", QByteArray("\0\0\1\xBA\x44", 5), MediaKind::MpegProgram},
+    {"WAVE", riffForm("WAVE", riffChunk("fmt ", kFormat) + riffChunk("data", "abcd")),
+     MediaKind::Wave, 44, 4},
+    {"WAVE with an odd chunk and a fact chunk before its data",
+     riffForm("WAVE", riffChunk("fmt ", kFormat) + riffChunk("junk", "odd") +
+                          riffChunk("fact", le32(3)) + riffChunk("data", "xyz")),
+     MediaKind::Wave, 68, 3, 3},
+    {"data cut at the end of the file",
+     riffForm("WAVE", riffChunk("fmt ", kFormat) + riffChunk("data", "ab", 0x7FFFFFF0)),
+     MediaKind::Wave, 44, 2},
+    {"RIFF MIDI", riffForm("RMID", riffChunk("data", "MThd")), MediaKind::RiffMidi, 20, 4},
+    {"RIFF MP3", riffForm("RMP3", riffChunk("data", "\xFF\xFB") + riffChunk("LIST", "INFO")),
+     MediaKind::RiffMp3, 20, 2},
+    {"RIFF form without data", riffForm("WAVE", riffChunk("fmt ", kFormat)), MediaKind::Other},
+    {"empty data", riffForm("WAVE", riffChunk("data", "")), MediaKind::Other},
+    {"a chunk size past the end hides the data",
+     riffForm("WAVE", riffChunk("fmt ", kFormat, 0xFFFFFFF0) + riffChunk("data", "ab")),
+     MediaKind::Other},
+    {"other RIFF form", riffForm("AVI ", riffChunk("data", "ab")), MediaKind::Other},
+    {"too short", "RIFF", MediaKind::Other},
+    {"nothing", "", MediaKind::Other},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bytes, SniffMediaTest, ::testing::ValuesIn(kSniffed), testing::RowName());
+
+struct WaveHeaderCase {
+    const char *name;
+    std::int64_t dataSize;
+    quint32 sampleRate;
+    quint32 byteRate;
+    std::int64_t factSamples;
+    quint32 headerByteRate; // as the plain header gives it
+};
+
+class PlainWaveHeaderTest : public ::testing::TestWithParam<WaveHeaderCase> {};
+
+// The byte rate a file left 0 is made from its sample count, held within 1..2^32-1; the
+// product of a data size over 2 GiB and a sample rate over 2^31 does not overflow on the way.
+TEST_P(PlainWaveHeaderTest, FillsInTheByteRate) {
+    const WaveHeaderCase &c = GetParam();
+    SniffedMedia wave;
+    wave.kind = MediaKind::Wave;
+    wave.waveFormat = waveFormat(0x11, c.sampleRate, c.byteRate);
+    wave.dataSize = c.dataSize;
+    wave.factSamples = c.factSamples;
+    const QByteArray header = plainWaveHeader(wave);
+    ASSERT_EQ(header.size(), c.factSamples >= 0 ? 56 : 44);
+    EXPECT_EQ(qFromLittleEndian<quint32>(header.constData() + 28), c.headerByteRate);
+    EXPECT_EQ(header.right(8), "data" + le32(quint32(c.dataSize)));
+    EXPECT_EQ(qFromLittleEndian<quint32>(header.constData() + 4),
+              quint32(header.size() - 8 + c.dataSize));
+}
+
+const WaveHeaderCase kWaveHeaders[] = {
+    {"byte rate kept", 16000, 8000, 4000, 32000, 4000},
+    {"byte rate from the sample count", 16000, 8000, 0, 32000, 4000},
+    {"no fact chunk: left 0", 16000, 8000, 0, -1, 0},
+    {"over 2 GiB with a huge sample rate", 0xFFFFFF00, 0xFFFFFFFF, 0, 1, 0xFFFFFFFF},
+    {"over 2 GiB, a rate over 2^31", 0xC0000000, 0x80000001, 0, 0x40000000, 0xFFFFFFFF},
+    {"a rate that rounds to nothing is 1", 10, 1, 0, 1000000, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rates, PlainWaveHeaderTest, ::testing::ValuesIn(kWaveHeaders),
+                         testing::RowName());
+
 // Regular files this process holds open for writing: where a copy of the media would be.
 QStringList filesOpenForWriting() {
     QStringList files;

@@ -188,6 +188,19 @@ TEST(RewriteToConstantTempo, RefusesWhatIsNoSong) {
     }
 }
 
+// Dropped events (here system real-time bytes, which have no place in a file) still move the
+// clock: with division 1 and the slowest tempo, 2.2 million of the longest deltas put the end
+// past 2^63 milliseconds. Refused, not converted out of range.
+TEST(RewriteToConstantTempo, RefusesAnEndBeyondAnyClock) {
+    const QByteArray step = vlq(0x0FFFFFFF) + '\xF8';
+    QByteArray body = vlq(0) + tempo(0xFFFFFF);
+    body.reserve(body.size() + 2'200'000 * step.size() + 8);
+    for (int i = 0; i < 2'200'000; ++i)
+        body += step;
+    body += vlq(0) + kEnd;
+    EXPECT_FALSE(rewriteToConstantTempo(header(0, 1, 1) + chunk("MTrk", body)).has_value());
+}
+
 // Damaged songs: every cut of a song and many seeded byte changes. Each either is refused or
 // gives a song that is its own rewrite (well-formed, one tempo, ticks of a millisecond).
 TEST(RewriteToConstantTempo, SurvivesCutsAndDamagedBytes) {
