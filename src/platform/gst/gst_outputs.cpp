@@ -62,20 +62,21 @@ GstElement *makeVideoSink(VideoOutputKind kind) {
         return clockedFakeSink("silent-video");
     case VideoOutputKind::Scaled: {
         GstElement *sink = gst_element_factory_make("xvimagesink", "picture");
-        // Fill the window, whatever its shape, as the destination command asks.
-        g_object_set(sink, "force-aspect-ratio", FALSE, nullptr);
+        // The picture keeps its shape inside the window, black bars filling the rest.
+        g_object_set(sink, "force-aspect-ratio", TRUE, nullptr);
         return sink;
     }
     case VideoOutputKind::Software:
         break;
     }
-    // ximagesink draws at the size it is given and centres the picture: scale to the window.
+    // ximagesink draws at the size it is given and centres the picture: scale to the window,
+    // keeping the picture's shape with black bars inside the frame.
     GstElement *bin = gst_bin_new("software-video");
     GstElement *convert = gst_element_factory_make("videoconvert", nullptr);
     GstElement *scale = gst_element_factory_make("videoscale", nullptr);
     GstElement *fill = gst_element_factory_make("capsfilter", "fill");
     GstElement *sink = gst_element_factory_make("ximagesink", "picture");
-    g_object_set(scale, "add-borders", FALSE, nullptr);
+    g_object_set(scale, "add-borders", TRUE, nullptr);
     gst_bin_add_many(GST_BIN(bin), convert, scale, fill, sink, nullptr);
     gst_element_link_many(convert, scale, fill, sink, nullptr);
     GstPad *input = gst_element_get_static_pad(convert, "sink");

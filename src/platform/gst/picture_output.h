@@ -10,10 +10,10 @@
 namespace quillbox {
 
 // Where a device's pictures go: the video sink chosen for this process, the native window it
-// draws into (one the player binds, or a hidden one of our own until then), and the stretch of
-// the picture over that window.
+// draws into (one the player binds, or a hidden one of our own until then), and the scaling of
+// the picture to that window, its shape kept between black bars.
 //
-//   no window bound ──bind──> drawing into the player's window ──fill──> stretched to it
+//   no window bound ──bind──> drawing into the player's window ──fill──> scaled to it
 //   (our hidden window, shown at the picture's size when the device plays unbound)
 class PictureOutput {
 public:

@@ -66,6 +66,15 @@ protected:
         return filled;
     }
 
+    unsigned long pixel(Window w, int x, int y) {
+        XImage *image = XGetImage(display, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return kBackground;
+        const unsigned long value = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return value;
+    }
+
     std::vector<Window> mappedTopLevelWindows() {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
@@ -100,10 +109,11 @@ protected:
 };
 
 // The player's sequence for a video: open, bind to its window, fill it, seek to 0 and play.
-// The picture covers the whole window, also after the window changes size, and no window of
-// the service's own shows up on the way.
-TEST_F(GstMediaServiceOnDisplay, BoundVideoFillsItsWindowWhateverItsSize) {
-    const Window w = makeWindow(320, 240);
+// The picture fills a window of its own shape; in a window of another shape it keeps its
+// shape, centred between black bars, also after the window changes size; and no window of the
+// service's own shows up on the way.
+TEST_F(GstMediaServiceOnDisplay, BoundVideoFillsItsWindowKeepingItsShape) {
+    const Window w = makeWindow(320, 240); // the 4:3 of the picture
     const auto before = mappedTopLevelWindows().size();
     const QByteArray alias = clip("clip.avi");
     ASSERT_EQ(s(("open " + alias).constData()), MediaService::Ok);
@@ -116,10 +126,19 @@ TEST_F(GstMediaServiceOnDisplay, BoundVideoFillsItsWindowWhateverItsSize) {
     EXPECT_TRUE(pictureFills(w));
     EXPECT_EQ(mappedTopLevelWindows().size(), before) << "a bound video draws in no other window";
 
+    // 500 x 180: the picture is 240 x 180 in the middle, bars of 130 on either side (the test
+    // picture itself is not black in its outer thirds, so a stretched one shows there).
     XResizeWindow(display, w, 500, 180);
     XSync(display, False);
     playAWhile(alias);
-    EXPECT_TRUE(pictureFills(w)) << "after a resize";
+    for (int y : {3, 60, 90, 120, 176}) {
+        for (int x = 0; x < 500; x += 4) {
+            if (x >= 126 && x < 374)
+                continue;
+            EXPECT_EQ(pixel(w, x, y), 0u) << "bar at " << x << "," << y;
+        }
+    }
+    EXPECT_NE(pixel(w, 250, 90), kBackground) << "picture in the middle";
 
     EXPECT_EQ(s(("close " + alias).constData()), MediaService::Ok);
     XDestroyWindow(display, w);
