@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end runs of the built player on its own Xvfb, watched through xdotool.
 
-    e2e_test.py PLAYER CASE     CASE: play | pause | single_instance | not_media | drag
+    e2e_test.py PLAYER CASE     CASE: play | pause | single_instance | not_media | drag | video
 
 Each case starts a private X server (-displayfd picks a free display, -noreset keeps it up
 when the last client leaves), gives the player a private runtime folder for its instance lock,
@@ -17,6 +17,11 @@ import sys
 import tempfile
 import time
 import wave
+
+MEDIA = os.path.join(os.environ.get("QUILLBOX_FIXTURES") or
+                     os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"),
+                     "media")
+SCREEN = (1280, 1024)
 
 TIMES = re.compile(r"^(\d+):(\d\d):(\d\d)/(\d+):(\d\d):(\d\d) \|(.*)$")
 
@@ -35,7 +40,7 @@ class Desktop:
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-             "-screen", "0", "1280x1024x24"],
+             "-screen", "0", "%dx%dx24" % SCREEN],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -270,15 +275,148 @@ def case_drag(desktop, player, work):
     quit_with_esc(desktop, process, " after the drag")
 
 
+def read_xwd(data):
+    """The pixels of an xwd dump of a 24-bit TrueColor screen: (width, height, pixel(x, y))."""
+    (header_size, _, _, _, width, height, _, byte_order, _, _, _, bits_per_pixel,
+     bytes_per_line) = struct.unpack(">13I", data[:52])
+    colours = struct.unpack(">I", data[76:80])[0]
+    pixels = data[header_size + colours * 12:]
+    step = bits_per_pixel // 8
+    order = "little" if byte_order == 0 else "big"
+
+    def pixel(x, y):
+        at = y * bytes_per_line + x * step
+        value = int.from_bytes(pixels[at:at + step], order)
+        return (value >> 16) & 255, (value >> 8) & 255, value & 255
+    return width, height, pixel
+
+
+def screenshot(desktop):
+    result = subprocess.run(["xwd", "-root", "-silent"], env=desktop.env, capture_output=True,
+                            timeout=20)
+    if result.returncode != 0:
+        fail("xwd could not take a screenshot")
+    return read_xwd(result.stdout)
+
+
+def dark(rgb):
+    return max(rgb) < 24
+
+
+def wait_until(seconds, condition):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return condition()
+
+
+def wait_for_picture(desktop, bars):
+    """The video covers the screen with its picture in the middle, not black, and black bars
+    of the given size (top and bottom) around it."""
+    width, height = SCREEN
+    shot = None
+
+    def shows_picture():
+        nonlocal shot
+        shot = screenshot(desktop)
+        _, _, pixel = shot
+        middle = [pixel(width // 2 + dx, height // 2 + dy)
+                  for dx in (-200, -60, 0, 60, 200) for dy in (-100, 0, 100)]
+        return sum(not dark(p) for p in middle) >= 10
+    if not wait_until(10, shows_picture):
+        fail("no picture in the middle of the screen")
+    _, _, pixel = shot
+    for y in (2, bars - 8, height - bars + 8, height - 3):
+        for x in range(0, width, 64):
+            if not dark(pixel(x, y)):
+                fail("not black at (%d, %d) outside the picture: %r" % (x, y, pixel(x, y)))
+
+
+def video_window(desktop):
+    found = desktop.wait_for_windows("^Quillbox video$")
+    if not found:
+        fail("no video window appeared")
+    if window_box(desktop, found[0]) != (0, 0) + SCREEN:
+        fail("the video window does not cover the screen: %r" % (window_box(desktop, found[0]),))
+    return found[0]
+
+
+def controls_shown(desktop):
+    return bool(desktop.windows(r" \|"))
+
+
+def case_video(desktop, player, work):
+    """A wide MPEG-1 video full screen, its controls shown and hidden, ended with Esc; then an
+    AVI opened through the dialog."""
+    wide = os.path.join(MEDIA, "wide_clip.mpg")
+    process = desktop.start(player, wide)
+    window = video_window(desktop)
+    properties = subprocess.run(["xprop", "-id", window, "WM_CLASS", "_NET_WM_PID",
+                                 "_NET_WM_STATE"], env=desktop.env, capture_output=True,
+                                text=True, timeout=20).stdout
+    for wanted in ('"quillbox", "quillbox"', "= %d" % process.pid, "_NET_WM_STATE_SKIP_TASKBAR"):
+        if wanted not in properties:
+            fail("the video window lacks %s: %s" % (wanted, properties))
+    if not wait_until(5, lambda: not controls_shown(desktop)):
+        fail("the control window stays up over the video")
+    # 128 x 72 on 1280 x 1024: 1280 x 720 in the middle, bars of 152 above and below.
+    wait_for_picture(desktop, 152)
+
+    desktop.xdotool("key", "space")
+    if not wait_until(5, lambda: controls_shown(desktop)):
+        fail("Space on the video did not bring the control window")
+    shown_at = time.monotonic()
+    x, y, w, h = window_box(desktop, desktop.windows(r" \|")[0])
+    if abs(x + w / 2 - SCREEN[0] / 2) > 1 or y + h != SCREEN[1]:
+        fail("controls at %r, not at the bottom centre" % ((x, y, w, h),))
+    # 60 ticks of 70 ms: about 4.2 s, later on a busy machine, never much sooner.
+    if not wait_until(15, lambda: not controls_shown(desktop)):
+        fail("the control window did not hide again")
+    if time.monotonic() - shown_at < 3.5:
+        fail("the control window hid after %.1f s" % (time.monotonic() - shown_at))
+
+    desktop.xdotool("key", "Escape")
+    if not wait_until(5, lambda: not desktop.windows("^Quillbox video$")):
+        fail("Esc did not end the video")
+    if not wait_until(5, lambda: controls_shown(desktop)):
+        fail("the control window did not come back after Esc")
+    control = desktop.windows(r" \|")[0]
+    x, y, w, h = window_box(desktop, control)
+    if abs(x + w / 2 - SCREEN[0] / 2) > 1 or abs(y + h / 2 - SCREEN[1] / 2) > 1:
+        fail("the control window came back at %r, not home" % ((x, y, w, h),))
+    if process.poll() is not None:
+        fail("the player ended with the video")
+
+    # Enter opens the dialog; the AVI typed into it plays full screen in its turn.
+    desktop.xdotool("key", "Return")
+    dialogs = desktop.wait_for_windows("^$|Open|Quillbox$", 10)
+    if not dialogs:
+        fail("no file dialog appeared")
+    time.sleep(0.5)
+    desktop.xdotool("type", "--delay", "5", os.path.join(MEDIA, "clip.avi"))
+    desktop.xdotool("key", "Return")
+    video_window(desktop)
+    if not wait_until(5, lambda: not controls_shown(desktop)):
+        fail("the control window stays up over the second video")
+    # 96 x 72 on 1280 x 1024: 1280 x 960, bars of 32.
+    wait_for_picture(desktop, 32)
+    desktop.xdotool("key", "Escape")
+    if not wait_until(5, lambda: controls_shown(desktop)):
+        fail("the control window did not come back after the second video")
+    quit_with_esc(desktop, process, " after two videos")
+
+
 CASES = {"play": case_play, "pause": case_pause, "single_instance": case_single_instance,
-         "not_media": case_not_media, "drag": case_drag}
+         "not_media": case_not_media, "drag": case_drag, "video": case_video}
 
 
 def main():
     if len(sys.argv) != 3 or sys.argv[2] not in CASES:
         print(__doc__)
         return 2
-    for tool in ("Xvfb", "xdotool"):
+    for tool in ("Xvfb", "xdotool", "xwd", "xprop"):
         if shutil.which(tool) is None:
             print("SKIP: %s is not installed" % tool)
             return 77
