@@ -10,7 +10,7 @@ PACKAGES := cmake g++ make pkg-config clang clang-format libclang-rt-14-dev \
 	gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad \
 	gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-gl \
 	gstreamer1.0-tools gstreamer1.0-plugins-base-apps \
-	fluid-soundfont-gm fonts-ipafont-gothic \
+	libfluidsynth-dev fluid-soundfont-gm fonts-ipafont-gothic \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps ffmpeg \
 	pulseaudio pulseaudio-utils mpv

@@ -27,7 +27,7 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
     do {
         std::unique_ptr<GstPlaybackDevice> device(
             new GstPlaybackDevice(path, source->kind(), options));
-        if (device->playbin_ && device->preroll(source->uri())) {
+        if (device->playbin_ && device->preroll(*source)) {
             device->source_ = std::move(source);
             result = MediaService::Ok;
             return device;
@@ -50,9 +50,16 @@ GstPlaybackDevice::GstPlaybackDevice(const QByteArray &name, MediaKind kind,
                  picture_.sink(), "flags", flags & ~kPlayFlagText, nullptr);
 }
 
-bool GstPlaybackDevice::preroll(const QByteArray &uri) {
+bool GstPlaybackDevice::preroll(const MediaSource &source) {
+    const QByteArray uri = source.uri();
     if (uri.isEmpty())
         return false;
+    // The source outlives the pipeline: the device owns both and stops the pipeline first.
+    g_signal_connect(playbin_.get(), "source-setup",
+                     G_CALLBACK(+[](GstElement *, GstElement *element, gpointer data) {
+                         static_cast<const MediaSource *>(data)->setUpElement(element);
+                     }),
+                     const_cast<MediaSource *>(&source));
     g_object_set(playbin_.get(), "uri", uri.constData(), nullptr);
     if (gst_element_set_state(playbin_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return false;

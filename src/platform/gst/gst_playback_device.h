@@ -45,7 +45,7 @@ public:
 
 private:
     GstPlaybackDevice(const QByteArray &name, MediaKind kind, const PlaybackOptions &options);
-    bool preroll(const QByteArray &uri);
+    bool preroll(const MediaSource &source);
     std::int64_t discoveredDuration() const;
     void poll();
     void settleSeek();

@@ -1,6 +1,8 @@
 #include "platform/gst/media_source.h"
 
+#include "platform/gst/fluid_midi_renderer.h"
 #include "platform/gst/gst_ptr.h"
+#include "platform/gst/midi_audio_source.h"
 #include "platform/gst/midi_tempo_rewrite.h"
 
 #include <QFile>
@@ -59,9 +61,8 @@ std::unique_ptr<MediaSource> MediaSource::open(const QByteArray &path) {
             smf ? rewriteToConstantTempo(*smf) : std::nullopt;
         if (!song || song->lengthMs <= 0)
             return nullptr;
-        auto bytes = std::make_shared<PlayedBytes>();
-        bytes->appendBytes(song->smf);
-        return source->play(std::move(bytes)) ? std::move(source) : nullptr;
+        source->midi_ = FluidMidiRenderer::create(*song, systemSoundfonts());
+        return source->midi_ ? std::move(source) : nullptr;
     }
     case MediaKind::RiffMp3: {
         // The MPEG frames of an "RMP3" form without the RIFF headers before them and the INFO
@@ -84,10 +85,17 @@ bool MediaSource::play(std::shared_ptr<PlayedBytes> bytes) {
 }
 
 QByteArray MediaSource::uri() const {
+    if (midi_)
+        return "appsrc://";
     if (played_)
         return played_->uri();
     const GCharPtr uri(gst_filename_to_uri(path_.constData(), nullptr));
     return uri ? QByteArray(uri.get()) : QByteArray();
+}
+
+void MediaSource::setUpElement(GstElement *element) const {
+    if (midi_)
+        feedFromRenderer(element, midi_);
 }
 
 bool MediaSource::fallBack() {

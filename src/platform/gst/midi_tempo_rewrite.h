@@ -7,12 +7,12 @@
 
 namespace quillbox {
 
-// GStreamer's midiparse times every event with the tempo in force at that moment as if that
-// tempo had held from the start of the song: a song that speeds up halfway ends early and its
-// last part is never heard; one that slows down leaves a silent gap. A song with one tempo is
-// timed right, so the service plays every MIDI song rewritten (in memory) to one constant tempo:
-// each event keeps its true time (the tempo map applied, SMPTE time bases included), expressed
-// in ticks of exactly one millisecond.
+// The service plays every MIDI song rewritten to one constant tempo: each event keeps its true
+// time (the tempo map applied, SMPTE time bases included), expressed in ticks of exactly one
+// millisecond. The synthesiser's player then needs no tempo map to seek to a millisecond or to
+// know the length, and gets a file its reader takes: it refuses SMPTE time bases and a whole
+// song for one damaged event, where the rewrite keeps what can be read. (GStreamer's midiparse,
+// for its part, times every event as if the tempo in force had held from the start.)
 struct ConstantTempoSong {
     QByteArray smf;            // the rewritten standard MIDI file
     std::int64_t lengthMs = 0; // the end of its longest track

@@ -1,6 +1,5 @@
 #include "platform/gst/gst_media_service.h"
 
-#include "platform/gst/midi_tempo_rewrite.h"
 #include "service_session.h"
 #include "support/shared_fixtures.h"
 #include "support/test_names.h"
@@ -9,13 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 
-#include <gst/gst.h>
 #include <thread>
 #include <unistd.h>
 
@@ -231,83 +227,6 @@ TEST(GstMediaService, RiffWrappedMp3PlaysOnlyItsFrames) {
     ASSERT_EQ(s.send("open " + plain), MediaService::Ok);
     ASSERT_EQ(s.send("open " + wrapped), MediaService::Ok);
     EXPECT_EQ(s.length(wrapped), s.length(plain));
-}
-
-// The first sound at or after `from` seconds in a decoded mono 16-bit stream, in seconds.
-double onsetAfter(const QByteArray &samples, int rate, double from) {
-    const auto *pcm = reinterpret_cast<const std::int16_t *>(samples.constData());
-    const qsizetype count = samples.size() / 2;
-    const qsizetype window = rate / 100;
-    for (qsizetype start = qsizetype(from * rate); start + window <= count; start += window) {
-        double energy = 0;
-        for (qsizetype i = start; i < start + window; ++i)
-            energy += double(pcm[i]) * pcm[i];
-        if (std::sqrt(energy / window) > 100) // fluiddec is quiet: notes peak near 900
-            return double(start) / rate;
-    }
-    return -1;
-}
-
-// Decodes a song with the same elements playbin picks (midiparse, fluiddec) as fast as they go.
-QByteArray renderMidi(const QString &path) {
-    const QByteArray description =
-        "filesrc location=\"" + QFile::encodeName(path) +
-        "\" ! midiparse ! fluiddec ! audioconvert ! audioresample ! "
-        "audio/x-raw,format=S16LE,channels=1,rate=22050 ! fakesink name=out signal-handoffs=true";
-    GstElement *pipeline = gst_parse_launch(description.constData(), nullptr);
-    if (!pipeline)
-        return {};
-    QByteArray samples;
-    GstElement *out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
-    g_signal_connect(out, "handoff",
-                     G_CALLBACK(+[](GstElement *, GstBuffer *buffer, GstPad *, gpointer data) {
-                         GstMapInfo map;
-                         if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-                             static_cast<QByteArray *>(data)->append(
-                                 reinterpret_cast<const char *>(map.data), map.size);
-                             gst_buffer_unmap(buffer, &map);
-                         }
-                     }),
-                     &samples);
-    gst_object_unref(out);
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus *bus = gst_element_get_bus(pipeline);
-    GstMessage *end = gst_bus_timed_pop_filtered(
-        bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    if (end)
-        gst_message_unref(end);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return samples;
-}
-
-// The song speeds up from 120 to 240 bpm after one second; its late note starts at 2.0 s and
-// the song ends at 2.25 s. Decoded as it stands, midiparse would sound that note at 1.5 s and
-// end at 1.75 s; the copy the service hands the decoder sounds it on time.
-TEST(GstMediaService, MidiTempoChangesKeepTheirTrueTiming) {
-    Session s;
-    const QByteArray alias = quoted(fixture("tempo_change.mid"));
-    ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
-    EXPECT_EQ(s.length(alias), 2250);
-
-    QFile original(QFile::decodeName(fixture("tempo_change.mid")));
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const auto song = rewriteToConstantTempo(original.readAll());
-    ASSERT_TRUE(song.has_value());
-    QTemporaryDir dir;
-    const QString copy = dir.filePath("copy.mid");
-    QFile file(copy);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(song->smf);
-    file.close();
-
-    const QByteArray rewritten = renderMidi(copy);
-    EXPECT_NEAR(onsetAfter(rewritten, 22050, 1.25), 2.0, 0.03);
-    EXPECT_NEAR(rewritten.size() / 2 / 22050.0, 2.25, 0.05);
-    // The trap the rewrite avoids, seen on the file as it stands.
-    const QByteArray naive = renderMidi(QFile::decodeName(fixture("tempo_change.mid")));
-    EXPECT_NEAR(onsetAfter(naive, 22050, 1.25), 1.5, 0.03);
 }
 
 // Files made by other people, damaged ones among them: each plays with a positive length or
