@@ -69,10 +69,11 @@ def make_midi(path, seconds):
     melody = [72, 74, 76, 77, 79, 77, 76, 74]
     chords = [(48, 52, 55), (53, 57, 60), (55, 59, 62), (48, 52, 55)]
     steps = seconds * 4
+    rest = 0  # the 20 ticks between a step's last note-off and the next event
     for step in range(steps):
         note = melody[step % len(melody)]
         chord = chords[(step // 8) % len(chords)]
-        events += var(0) + bytes([0x91, note, 100])
+        events += var(rest) + bytes([0x91, note, 100])
         if step % 4 == 0:
             for n in chord:
                 events += var(0) + bytes([0x90, n, 80])
@@ -80,8 +81,8 @@ def make_midi(path, seconds):
         if step % 4 == 3:
             for n in chord:
                 events += var(0) + bytes([0x80, n, 0])
-        events += var(20)
-    events += var(0) + b"\xff\x2f\x00"
+        rest = 20
+    events += var(rest) + b"\xff\x2f\x00"
     with open(path, "wb") as out:
         out.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, ppq))
         out.write(b"MTrk" + struct.pack(">I", len(events)) + events)
