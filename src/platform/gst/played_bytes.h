@@ -7,9 +7,9 @@
 namespace quillbox {
 
 // The bytes a device plays when they are not simply its file: pieces laid end to end, each held
-// in memory (a rewritten MIDI song, a WAVE header) or read on demand from a range of the
-// original file (the frames of a RIFF-wrapped MP3, a WAVE file's data). Nothing is copied to
-// disk, and a range costs nothing until it is read.
+// in memory (a WAVE header) or read on demand from a range of the original file (the frames of
+// a RIFF-wrapped MP3, a WAVE file's data). Nothing is copied to disk, and a range costs nothing
+// until it is read.
 //
 // Read from GStreamer's streaming threads: read() changes nothing and reads the file with
 // pread, so any number of readers may use one object at once.
