@@ -59,8 +59,10 @@ ControlWindow::ControlWindow(const ControlWindowServices &services, QWidget *par
 
 ControlWindow::~ControlWindow() = default;
 
+// Short enough to be read whole in the compact layout's time strip, which ends at the minimise
+// button: 21 half-width characters of the window's font (about 200 of its 226 pixels).
 QString ControlWindow::aboutText() {
-    return QStringLiteral("Quillbox  Enter: open a file");
+    return QStringLiteral("Quillbox  Enter: open");
 }
 
 void ControlWindow::buildControls() {

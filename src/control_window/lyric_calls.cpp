@@ -16,8 +16,8 @@ void ControlWindow::clearLyrics() {
     lyrics_.index = 0;
 }
 
-// Open-file command: load the lyric file beside filePath_. May throw OpenFileError, which the
-// command's trap catches.
+// Open-file command: load the lyric file beside filePath_. A lyric file that cannot be read is
+// simply absent, so the media opens whatever lies beside it.
 void ControlWindow::loadLyrics() {
     loadLyricFile(filePath_, lyrics_);
     lyrics_.index = 0;

@@ -2,7 +2,6 @@
 
 #include "lyrics/delimited_items.h"
 #include "media/file_lookup.h"
-#include "media/open_file_error.h"
 #include "media/time_codes.h"
 #include "text/code_page.h"
 
@@ -39,15 +38,15 @@ void loadLyricFile(const QString &mediaPath, LyricTable &table) {
     if (path.isEmpty())
         return;
 
+    // A lyric file that cannot be opened or read is no lyric file: the media must open and
+    // play whatever happens to the text beside it.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw OpenFileError("cannot open the lyric file " + path.toStdString());
+        return;
     // Read one byte past the limit rather than asking for the size: files under /proc and the
     // like report a size of 0 and still deliver data.
     const QByteArray bytes = file.read(kMaxLyricFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw OpenFileError("cannot read the lyric file " + path.toStdString());
-    if (bytes.size() > kMaxLyricFileBytes)
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxLyricFileBytes)
         return;
 
     addTimedItems(readDelimitedItems(decodeFileText(bytes)), table);

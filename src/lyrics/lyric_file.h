@@ -28,12 +28,13 @@ void addTimedItems(const QStringList &items, LyricTable &table);
 // (the open-file command sets count to 0 first). No lyric file: nothing changes. The file
 // is UTF-8 when it is valid UTF-8 as a whole (a byte order mark is dropped), CP932 otherwise.
 //
-// Throws OpenFileError when the lyric file exists but cannot be opened or read: the open-file
-// command catches it and ends there, leaving the media unopened. A file of more than
-// kMaxLyricFileBytes is no lyric file and is ignored (the media still opens); reading it whole
-// could exhaust memory.
+// A lyric file that cannot be opened or read (no read permission, an I/O error) counts as
+// absent, and so does one of more than kMaxLyricFileBytes: nothing changes and the media still
+// opens. Nothing here throws, so no lyric file can end the open-file command.
 void loadLyricFile(const QString &mediaPath, LyricTable &table);
 
-inline constexpr qint64 kMaxLyricFileBytes = 16 * 1024 * 1024;
+// Far beyond any real lyric file (a long song's timed lines take a few kilobytes), and small
+// enough that the table it makes stays a few tens of megabytes and every key stays quick.
+inline constexpr qint64 kMaxLyricFileBytes = 1024 * 1024;
 
 } // namespace quillbox

@@ -18,7 +18,7 @@ struct LyricLine {
 // life and uses it like this:
 //
 //   open-file command:  count = 0; index = 0;
-//                       loadLyricFile(mediaPath, table);   // lyric_file.h, may throw
+//                       loadLyricFile(mediaPath, table);   // lyric_file.h
 //                       index = 0;
 //   each tick:          advanceLyrics(...)                 // lyric_display.h
 //   after a jump:       syncLyrics(...)                    // seek, restart, stop, layout

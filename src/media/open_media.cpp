@@ -27,6 +27,9 @@ QByteArray readTail(const QString &path) {
 
 bool openMedia(const QString &path, MediaChannel &channel, PlayerState &state,
                OpenMediaHost &host) {
+    // The previous file's tags go first: a file that is refused, missing or cut short must not
+    // show an earlier song's title under its own path.
+    state.tags = Tags{};
     if (!isOrdinaryFile(path))
         return false;
 
@@ -52,7 +55,6 @@ bool openMedia(const QString &path, MediaChannel &channel, PlayerState &state,
     channel.seek(0);
     channel.play();
 
-    state.tags = Tags{};
     readId3v1Tail(readTail(path), state.tags);
     readRiffInfo(path, state.tags);
     return true;

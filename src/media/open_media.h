@@ -22,7 +22,8 @@ public:
 // Turns a path into a playing device: checks the file exists, opens it under its quoted path,
 // refuses it with "It's not MediaFile" when the service reports no positive length, switches
 // to milliseconds, binds a video device to the video window, plays from the start, and reads
-// the tags into state.tags. False when refused. A file shorter than an ID3v1 tail throws
+// the tags into state.tags. False when refused. The tags of the previous file are cleared
+// first, whatever the outcome. A file shorter than an ID3v1 tail throws
 // OpenFileError after playback has started.
 bool openMedia(const QString &path, MediaChannel &channel, PlayerState &state, OpenMediaHost &host);
 

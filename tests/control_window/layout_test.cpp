@@ -1,6 +1,8 @@
 #include "control_window/control_window_fixture.h"
 #include "support/test_names.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 
@@ -115,6 +117,33 @@ TEST_P(PointerOnTrack, InBothLayouts) {
 INSTANTIATE_TEST_SUITE_P(Cells, PointerOnTrack,
                          ::testing::Values(CellSize{300, 300}, CellSize{285, 315},
                                            CellSize{130, 130}, CellSize{200, 480}));
+
+// The about text is read whole in both labels of both layouts. Measured in the window's own
+// font with the cell measured the same way the program does: in the time strip it ends before
+// the minimise button, and in the title label it fits the width on one line (the compact
+// label has room for one line only).
+TEST_F(ControlWindowTest, AboutTextFitsBothLabelsOfBothLayoutsUncut) {
+    FontCellMeasure realCell(screen);
+    window = std::make_unique<ControlWindow>(ControlWindowServices{channel, state, pointer, dialog,
+                                                                   messages, lifetime, realCell,
+                                                                   screenSaver, screen, QString()});
+    ControlWindow &f = *window;
+    f.load();
+    ASSERT_EQ(QFontInfo(f.font()).family(), "IPAGothic") << "the window's font is not installed";
+    const QFontMetricsF metrics(f.font());
+    const double textWidth = metrics.horizontalAdvance(ControlWindow::aboutText());
+    for (const bool large : {true, false}) {
+        if (!large)
+            f.toggleLayout();
+        SCOPED_TRACE(large ? "large" : "compact");
+        EXPECT_EQ(f.timeStrip->text(), ControlWindow::aboutText());
+        EXPECT_EQ(f.titleLabel->text(), ControlWindow::aboutText());
+        EXPECT_LE(f.timeStrip->x() + f.timeStrip->contentsRect().left() + textWidth,
+                  f.minimiseButton->x());
+        EXPECT_LE(textWidth, f.titleLabel->contentsRect().width());
+        EXPECT_LE(metrics.height(), f.titleLabel->contentsRect().height());
+    }
+}
 
 } // namespace
 } // namespace quillbox::testing

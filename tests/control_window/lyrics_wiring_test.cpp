@@ -96,5 +96,22 @@ TEST_F(ControlWindowLyricsTest, LongLyricFileStillLetsTheMediaPlay) {
     EXPECT_EQ(f.titleLabel->text(), "line 149");
 }
 
+// /proc/self/mem is an ordinary file whose read fails: a lyric file that cannot be read must
+// not keep the song from opening and playing.
+TEST_F(ControlWindowLyricsTest, UnreadableLyricFileLetsTheMediaPlayWithoutLyrics) {
+    const QString song = writeFile("song.mp3", QByteArray(400, 's'));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), dir.filePath("song.lrc")));
+    dialog.choices = {song};
+    ControlWindow &f = load();
+    f.openFile();
+    const QByteArray alias = '"' + song.toUtf8() + '"';
+    EXPECT_TRUE(service.commands.contains("play " + alias));
+    EXPECT_EQ(service.commands.last(), "set " + alias + " volume 0");
+    EXPECT_EQ(f.lyricTable().count, 0);
+    positionMs = 5000;
+    f.tick();
+    EXPECT_EQ(f.titleLabel->text(), "song.mp3");
+}
+
 } // namespace
 } // namespace quillbox::testing

@@ -1,16 +1,20 @@
 #include "lyrics/lyric_file.h"
 #include "lyrics/qstring_printer.h"
 
-#include "media/open_file_error.h"
 #include "support/temp_files.h"
 #include "support/test_names.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,23 +252,54 @@ TEST(LyricTable, NoLyricFileLeavesTheTableAlone) {
 
 // --- failures -----------------------------------------------------------------------------
 
-TEST(LyricFileFailure, AFileThatCannotBeReadEndsTheOpenFileCommand) {
-    // /proc/self/mem is an ordinary file by its type, but reading it from offset 0 fails.
+TEST(LyricFileFailure, AFileWhoseReadFailsIsTreatedAsAbsent) {
+    // /proc/self/mem is an ordinary file by its type, but reading it from offset 0 fails (EIO).
     LyricFolder folder;
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder.path("song.lrc")));
     LyricTable table;
-    EXPECT_THROW(loadLyricFile(folder.path("song.mp3"), table), OpenFileError);
+    table.lines[0] = {42, "stale"};
+    EXPECT_NO_THROW(loadLyricFile(folder.path("song.mp3"), table));
     EXPECT_EQ(table.count, 0);
+    EXPECT_EQ(table.lines[0].text, "stale");
 }
 
-TEST(LyricFileFailure, AFileWithoutReadPermissionEndsTheOpenFileCommand) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file whatever its permissions";
+// The file belongs to the user who runs the player and has its read permission taken away.
+// Root reads every file whatever its permissions, so as root the load runs in a child process
+// that has become the unprivileged user "nobody" first.
+TEST(LyricFileFailure, AFileWithoutReadPermissionIsTreatedAsAbsent) {
     LyricFolder folder;
     const QString lrc = folder.write("song.lrc", "[00:01.00]a\n");
-    ASSERT_TRUE(QFile::setPermissions(lrc, QFileDevice::WriteOwner));
-    LyricTable table;
-    EXPECT_THROW(loadLyricFile(folder.path("song.mp3"), table), OpenFileError);
+    const QByteArray lrcName = QFile::encodeName(lrc);
+    const bool asRoot = geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (asRoot) {
+        ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(lrc).path()).constData(), 0755), 0);
+        ASSERT_EQ(::chown(lrcName.constData(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chmod(lrcName.constData(), 0200), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (asRoot && (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+                       ::setresuid(nobody, nobody, nobody) != 0))
+            std::_Exit(10);
+        // The file must really be there and really be unreadable to this process.
+        if (::access(lrcName.constData(), F_OK) != 0 || ::access(lrcName.constData(), R_OK) == 0)
+            std::_Exit(11);
+        LyricTable table;
+        try {
+            loadLyricFile(folder.path("song.mp3"), table);
+        } catch (...) {
+            std::_Exit(12);
+        }
+        std::_Exit(table.count == 0 ? 0 : 13);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no user change, 11 file readable or missing, "
+                                         "12 threw, 13 lines loaded";
 }
 
 TEST(LyricFileFailure, AnOversizedFileIsIgnoredAndTheMediaStillOpens) {

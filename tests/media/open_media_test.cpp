@@ -69,7 +69,9 @@ TEST_F(OpenMediaTest, RefusesWhatIsNotAnOrdinaryFileSilently) {
     reportLength(hidden, "1000");
     for (const QString &path : {QString(), dir.filePath("missing.mp3"), dir.filePath("folder.mp3"),
                                 hidden, dir.filePath("*.mp3")}) {
+        state.tags = {"old", "old", "old", "old", "old"};
         EXPECT_FALSE(openMedia(path, channel, state, host)) << path.toStdString();
+        EXPECT_EQ(state.tags, Tags{}) << path.toStdString();
     }
     EXPECT_TRUE(service.commands.isEmpty());
     EXPECT_TRUE(host.messages.isEmpty());
@@ -81,7 +83,10 @@ TEST_F(OpenMediaTest, NoPositiveLengthShowsTheMessageAndCloses) {
     for (const QByteArray &length : {QByteArray(), QByteArray("0"), QByteArray("-5")}) {
         service.commands.clear();
         reportLength(path, length);
+        state.tags = {"old", "old", "old", "old", "old"};
         EXPECT_FALSE(openMedia(path, channel, state, host));
+        // The refused file has no tags: an earlier song's must not stay on show.
+        EXPECT_EQ(state.tags, Tags{});
         const QByteArray a = QFile::encodeName('"' + path + '"');
         EXPECT_EQ(service.commands,
                   (QList<QByteArray>{"open " + a, "status " + a + " length", "close " + a}));
