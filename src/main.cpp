@@ -3,6 +3,7 @@
 #include "media/media_channel.h"
 #include "media/player_state.h"
 #include "platform/desktop/command_line.h"
+#include "platform/desktop/display_check.h"
 #include "platform/desktop/file_open_dialog.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/message_box.h"
@@ -10,28 +11,70 @@
 #include "platform/desktop/program_lifetime.h"
 #include "platform/desktop/screen_metrics.h"
 #include "platform/desktop/screen_saver.h"
+#include "platform/desktop/start_options.h"
 #include "platform/desktop/text_measure.h"
 #include "platform/gst/gst_media_service.h"
+#include "platform/mpris/mpris_player.h"
+#include "platform/mpris/mpris_service.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <cstdio>
+#include <cstdlib>
+
+Q_LOGGING_CATEGORY(lcStartup, "quillbox.startup")
+
+namespace {
+
+QtMessageHandler toolkitHandler = nullptr;
+
+// While the toolkit starts, a fatal message (an X display that cannot be reached, a missing
+// platform plugin) would abort with a core dump; say it and end with status 1 instead.
+void startupHandler(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (type != QtFatalMsg) {
+        toolkitHandler(type, context, text);
+        return;
+    }
+    toolkitHandler(QtCriticalMsg, context, text);
+    // Straight to the toolkit's handler: a message logged from inside a handler loses its
+    // category.
+    if (lcStartup().isCriticalEnabled()) {
+        const QMessageLogContext ours(nullptr, 0, nullptr, lcStartup().categoryName());
+        toolkitHandler(QtCriticalMsg, ours,
+                       QStringLiteral("quillbox needs X11 or XWayland: the X display \"%1\" "
+                                      "cannot be used.")
+                           .arg(qEnvironmentVariable("DISPLAY")));
+    }
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
-    // Without a display the toolkit would abort with a core dump; say what is missing instead.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "quillbox needs a desktop: no X or Wayland display is set "
-                             "(DISPLAY is empty).\n");
+    // Answered before anything needs a display.
+    switch (quillbox::parseStartOptions(argc, argv).action) {
+    case quillbox::StartOptions::Action::ShowHelp:
+        std::fputs(qPrintable(quillbox::helpText()), stdout);
+        return 0;
+    case quillbox::StartOptions::Action::ShowVersion:
+        std::fputs(qPrintable(quillbox::versionText()), stdout);
+        return 0;
+    case quillbox::StartOptions::Action::Run:
+        break;
+    }
+
+    if (const QString problem = quillbox::displayProblem(); !problem.isEmpty()) {
+        qCCritical(lcStartup, "%s", qUtf8Printable(problem));
         return 1;
     }
-    // Window moves and pointer warps need X11: on a Wayland session run through XWayland
-    // unless the user chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    quillbox::preferXWayland();
 
+    toolkitHandler = qInstallMessageHandler(startupHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(toolkitHandler);
     QApplication::setApplicationName(QStringLiteral("quillbox"));
+    QApplication::setDesktopFileName(QStringLiteral("quillbox"));
     quillbox::registerFontSubstitutes();
 
     const quillbox::ScreenMetrics screen = quillbox::primaryScreenMetrics();
@@ -50,7 +93,11 @@ int main(int argc, char **argv) {
         quillbox::commandLineText(app.arguments())});
     dialog.setParent(&form);
     messages.setParent(&form);
+    // The media controls watch the window from its first command on; they join the session bus
+    // only once load() is through, so a second instance, which ends inside it, never does.
+    quillbox::MprisPlayer mediaControls(form, channel, state);
     form.load();
+    quillbox::MprisService mediaControlsOnBus(mediaControls);
     // The program ends in the window's unload handler; the loop never returns on its own.
     return QApplication::exec();
 }

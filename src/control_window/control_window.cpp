@@ -127,11 +127,8 @@ void ControlWindow::load() {
     centreOnScreen();
     state_.homeLeft = wholeNumber(geometry_.left(this));
     state_.homeTop = wholeNumber(geometry_.top(this));
-    if (!services_.commandLine.isEmpty()) {
-        commandPath_ = services_.commandLine;
-        commandPending_ = true;
-        openFile();
-    }
+    if (!services_.commandLine.isEmpty())
+        openPath(services_.commandLine);
 }
 
 void ControlWindow::unload() {

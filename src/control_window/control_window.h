@@ -94,6 +94,8 @@ public:
     void unload();
 
     void openFile();
+    // The open-file command on a path given from outside the window, as a command-line path is.
+    void openPath(const QString &path);
 
     void layoutLarge();
     void layoutCompact();
@@ -110,6 +112,9 @@ public:
     // The key-down handler (key preview: it sees every key the window gets). `keyCode` is a
     // Key:: code and `modifiers` a sum of Modifier:: bits (key_codes.h).
     void keyDown(int keyCode, int modifiers);
+    // The jump of Shift+Left/Right to a position in milliseconds, sent unchecked: the device
+    // plays on from there and the lyrics follow.
+    void jumpTo(std::int32_t ms);
     // The mouse handlers take the pressed buttons (MouseButton:: bits), the modifiers
     // (Modifier:: bits) and the press point inside the control, twips.
     // The window drag: runs until the button comes up again.
@@ -155,6 +160,19 @@ public:
     bool dragging() const { return dragging_; }
     // The text both labels show while nothing has been opened.
     static QString aboutText();
+
+signals:
+    // For observers outside the window, such as the desktop's media controls. The window never
+    // listens to them itself and nothing it does waits on them.
+    // The open-file command took a new file: the title label shows its title, no lyric line.
+    void fileOpening();
+    // A key command or the open-file command ended: the play state or the file may have changed.
+    void commandDone();
+    // The position jumped (seek, restart, stop, seek bar) and the lyrics were re-synced;
+    // a layout change re-syncs too.
+    void jumped();
+    // titleLabel shows a lyric line; a CR LF marks where the label breaks it.
+    void lyricShown(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -51,18 +51,7 @@ void ControlWindow::keyDown(int keyCode, int modifiers) {
     } else if (keyCode == Key::Enter || keyCode == Key::V) {
         openFile();
     } else if ((keyCode == Key::Left || keyCode == Key::Right) && modifiers == Modifier::Shift) {
-        // The target is sent unchecked: the service lands a seek outside the media at its
-        // nearest end.
-        channel_.seek(tenSecondsFrom(channel_.position(), keyCode == Key::Left ? -1 : 1));
-        channel_.play();
-        // The jump plays the device, so a paused player must say it plays too: otherwise the
-        // window shows it paused while it sounds, and the next Space plays instead of pausing.
-        if (!channel_.deviceName.isEmpty()) {
-            state_.playState = PlayState::Playing;
-            setTickTimerEnabled(true);
-        }
-        syncLyrics();
-        tick();
+        jumpTo(tenSecondsFrom(channel_.position(), keyCode == Key::Left ? -1 : 1));
     } else if (modifiers == Modifier::Shift) {
         // Shift alone: nothing but the idle count.
     } else if (keyCode == Key::M) {
@@ -75,6 +64,22 @@ void ControlWindow::keyDown(int keyCode, int modifiers) {
         return;
     }
     state_.idleTicks = 0;
+    emit commandDone();
+}
+
+void ControlWindow::jumpTo(std::int32_t ms) {
+    // The target is sent unchecked: the service lands a seek outside the media at its nearest
+    // end.
+    channel_.seek(ms);
+    channel_.play();
+    // The jump plays the device, so a paused player must say it plays too: otherwise the
+    // window shows it paused while it sounds, and the next Space plays instead of pausing.
+    if (!channel_.deviceName.isEmpty()) {
+        state_.playState = PlayState::Playing;
+        setTickTimerEnabled(true);
+    }
+    syncLyrics();
+    tick();
 }
 
 } // namespace quillbox

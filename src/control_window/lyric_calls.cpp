@@ -27,6 +27,7 @@ void ControlWindow::loadLyrics() {
 void ControlWindow::syncLyrics() {
     quillbox::syncLyrics(
         lyrics_, [this] { return channel_.position(); }, *this);
+    emit jumped();
 }
 
 // Each tick while the window is shown and normal: show the next line when its time has come.
@@ -37,6 +38,7 @@ void ControlWindow::advanceLyrics() {
 
 void ControlWindow::showLyric(const QString &text) {
     setTitleLabelText(text);
+    emit lyricShown(text);
 }
 
 double ControlWindow::textWidth(const QString &text) const {

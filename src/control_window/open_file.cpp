@@ -51,6 +51,7 @@ void ControlWindow::openFile() {
         state_.videoMode = isVideoPath(filePath_);
 
         setTitleLabelText(mediaTitle_);
+        emit fileOpening();
         clearLyrics();
         state_.playState = PlayState::Playing;
         loadLyrics();
@@ -63,6 +64,13 @@ void ControlWindow::openFile() {
     } catch (const std::exception &) {
         // The trap: the command ends here.
     }
+    emit commandDone();
+}
+
+void ControlWindow::openPath(const QString &path) {
+    commandPath_ = path;
+    commandPending_ = true;
+    openFile();
 }
 
 } // namespace quillbox

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The desktop media controls' messages on standard error (quillbox.mpris).
+Q_DECLARE_LOGGING_CATEGORY(lcMpris)

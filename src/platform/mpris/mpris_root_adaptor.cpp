@@ -1,0 +1,35 @@
+#include "platform/mpris/mpris_root_adaptor.h"
+
+#include "platform/mpris/mpris_player.h"
+
+namespace quillbox {
+
+MprisRootAdaptor::MprisRootAdaptor(QObject *object, MprisPlayer &player)
+    : QDBusAbstractAdaptor(object), player_(player) {}
+
+QString MprisRootAdaptor::identity() const {
+    return QStringLiteral("Quillbox");
+}
+
+// The name of the installed quillbox.desktop, without its extension.
+QString MprisRootAdaptor::desktopEntry() const {
+    return QStringLiteral("quillbox");
+}
+
+QStringList MprisRootAdaptor::supportedUriSchemes() const {
+    return {QStringLiteral("file")};
+}
+
+QStringList MprisRootAdaptor::supportedMimeTypes() const {
+    return MprisPlayer::supportedMimeTypes();
+}
+
+void MprisRootAdaptor::Raise() {
+    player_.raise();
+}
+
+void MprisRootAdaptor::Quit() {
+    player_.quit();
+}
+
+} // namespace quillbox

@@ -1,0 +1,64 @@
+#include "platform/mpris/mpris_service.h"
+
+#include "platform/mpris/mpris_player.h"
+#include "platform/mpris/mpris_player_adaptor.h"
+#include "platform/mpris/mpris_root_adaptor.h"
+
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+
+namespace quillbox {
+
+namespace {
+
+const QString kServiceName = QStringLiteral("org.mpris.MediaPlayer2.quillbox");
+const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+
+// Whether a session bus is there to connect to. Asked first because libdbus, finding no
+// address, would start a bus of its own through X11 autolaunch for a player that only wants
+// to join an existing one.
+bool sessionBusAnnounced() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus")));
+}
+
+} // namespace
+
+MprisService::MprisService(MprisPlayer &player, QObject *parent)
+    : QObject(parent),
+      bus_(sessionBusAnnounced() ? QDBusConnection::sessionBus()
+                                 : QDBusConnection(QStringLiteral("quillbox-no-bus"))) {
+    if (!bus_.isConnected())
+        return;
+    // The adaptors belong to this object: they go when it goes.
+    new MprisRootAdaptor(this, player);
+    new MprisPlayerAdaptor(this, player);
+    if (!bus_.registerObject(kObjectPath, this))
+        return;
+    if (!bus_.registerService(kServiceName)) {
+        bus_.unregisterObject(kObjectPath);
+        return;
+    }
+    offered_ = true;
+    connect(&player, &MprisPlayer::propertiesChanged, this, &MprisService::sendPropertiesChanged);
+}
+
+MprisService::~MprisService() {
+    if (!offered_)
+        return;
+    bus_.unregisterService(kServiceName);
+    bus_.unregisterObject(kObjectPath);
+}
+
+void MprisService::sendPropertiesChanged(const QVariantMap &changed) {
+    QDBusMessage message =
+        QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
+    message << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
+    bus_.send(message);
+}
+
+} // namespace quillbox
