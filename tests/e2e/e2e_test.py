@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """End-to-end runs of the built player on its own Xvfb, watched through xdotool.
 
-    e2e_test.py PLAYER CASE     CASE: play | pause | single_instance | not_media | drag | video
+    e2e_test.py PLAYER CASE     CASE: play | pause | single_instance | not_media | drag | video |
+                                      media_controls | no_session_bus |
+                                      file_named_like_option
 
 Each case starts a private X server (-displayfd picks a free display, -noreset keeps it up
 when the last client leaves), gives the player a private runtime folder for its instance lock,
-and needs no sound device.
+and needs no sound device. The media-control cases give it a private session bus as well.
 """
 import os
 import re
@@ -22,6 +24,7 @@ MEDIA = os.path.join(os.environ.get("QUILLBOX_FIXTURES") or
                      os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"),
                      "media")
 SCREEN = (1280, 1024)
+DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "demo")
 
 TIMES = re.compile(r"^(\d+):(\d\d):(\d\d)/(\d+):(\d\d):(\d\d) \|(.*)$")
 
@@ -57,11 +60,24 @@ class Desktop:
             "QT_QPA_PLATFORM": "xcb",
         })
         self.env.pop("WAYLAND_DISPLAY", None)
+        # No bus unless a case starts one: the player must not find the caller's.
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.players = []
+        self.helpers = []
 
-    def start(self, player, argument):
-        process = subprocess.Popen([player, argument], env=self.env,
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    def start_session_bus(self):
+        """A private session bus, as dbus-run-session gives one."""
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.helpers.append(bus)
+        address = bus.stdout.readline().strip()
+        if not address:
+            fail("dbus-daemon gave no address")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def start(self, player, argument, stderr=subprocess.STDOUT, cwd=None):
+        process = subprocess.Popen([player, argument], env=self.env, cwd=cwd,
+                                   stdout=subprocess.PIPE, stderr=stderr)
         self.players.append(process)
         return process
 
@@ -84,7 +100,7 @@ class Desktop:
         return []
 
     def close(self):
-        for process in self.players:
+        for process in self.players + self.helpers:
             if process.poll() is None:
                 process.kill()
                 process.wait()
@@ -408,8 +424,156 @@ def case_video(desktop, player, work):
     quit_with_esc(desktop, process, " after two videos")
 
 
+def playerctl(desktop, *args):
+    result = subprocess.run(["playerctl", "--player=quillbox", *args], env=desktop.env,
+                            capture_output=True, text=True, timeout=20)
+    if result.returncode != 0:
+        fail("playerctl %s: %s" % (" ".join(args), result.stderr.strip()))
+    return result.stdout.strip()
+
+
+def wait_status(desktop, wanted, seconds=10):
+    deadline = time.monotonic() + seconds
+    status = None
+    while time.monotonic() < deadline:
+        result = subprocess.run(["playerctl", "--player=quillbox", "status"], env=desktop.env,
+                                capture_output=True, text=True, timeout=20)
+        status = result.stdout.strip()
+        if status == wanted:
+            return
+        time.sleep(0.1)
+    fail("status %r, not %r" % (status, wanted))
+
+
+def lyric_lines(path):
+    lines = []
+    with open(path, encoding="utf-8-sig") as text:
+        for line in text:
+            match = re.match(r"\[(\d+):(\d+)\.(\d+)\](.*)", line.rstrip("\r\n"))
+            if match:
+                lines.append((ms(*match.group(1, 2, 3)), match.group(4)))
+    return lines
+
+
+def line_at(lines, position):
+    """The line on show at `position` ms: the last one whose time has come (the first before
+    any)."""
+    shown = lines[0][1]
+    for time_ms, text in lines:
+        if time_ms <= position:
+            shown = text
+    return shown
+
+
+def case_media_controls(desktop, player, work):
+    for tool in ("playerctl", "dbus-daemon", "gdbus"):
+        if shutil.which(tool) is None:
+            print("SKIP: %s is not installed" % tool)
+            sys.exit(77)
+    song = os.path.join(work, "ode to joy.mid")
+    shutil.copy(os.path.join(DEMO, "ode_to_joy.mid"), song)
+    shutil.copy(os.path.join(DEMO, "ode_to_joy.lrc"), os.path.join(work, "ode to joy.lrc"))
+    lines = lyric_lines(os.path.join(DEMO, "ode_to_joy.lrc"))
+    desktop.start_session_bus()
+    process, window, _ = start_playing(desktop, player, song)
+    wait_status(desktop, "Playing")
+    monitor = subprocess.Popen(["gdbus", "monitor", "--session", "--dest",
+                                "org.mpris.MediaPlayer2.quillbox"], env=desktop.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    desktop.helpers.append(monitor)
+
+    if playerctl(desktop, "metadata", "xesam:title") != "ode to joy.mid":
+        fail("title is not the file title")
+    if playerctl(desktop, "metadata", "xesam:url") != "file://" + song.replace(" ", "%20"):
+        fail("url %r" % playerctl(desktop, "metadata", "xesam:url"))
+    if not 34000000 <= int(playerctl(desktop, "metadata", "mpris:length")) <= 36000000:
+        fail("length of the 35 s song")
+
+    # Pause holds the window's caption as Space does; play-pause again goes on.
+    playerctl(desktop, "play-pause")
+    wait_status(desktop, "Paused")
+    time.sleep(0.5)
+    held = caption_times(desktop, window)
+    time.sleep(1.0)
+    if caption_times(desktop, window) != held:
+        fail("the caption moved on while paused over the bus")
+    playerctl(desktop, "play-pause")
+    wait_status(desktop, "Playing")
+    wait_advancing(desktop, window, 5)
+
+    # Ten seconds on, as Shift+Right: position, caption and lyric line follow.
+    before = float(playerctl(desktop, "position")) * 1000
+    playerctl(desktop, "position", "10+")
+    after = float(playerctl(desktop, "position")) * 1000
+    if not 9000 <= after - before <= 11500:
+        fail("position %d ms after a jump of 10 s from %d ms" % (after, before))
+    shown = playerctl(desktop, "metadata", "xesam:asText")
+    later = float(playerctl(desktop, "position")) * 1000
+    if shown not in (line_at(lines, after - 300), line_at(lines, later)):
+        fail("lyric line %r at %d ms" % (shown, after))
+    caption = caption_times(desktop, window)
+    if caption is None or caption[0] < after - 1000:
+        fail("the caption did not follow the jump: %r" % (caption,))
+
+    # An absolute position (SetPosition with the current track) lands there.
+    playerctl(desktop, "position", "25")
+    if not 24500 <= float(playerctl(desktop, "position")) * 1000 <= 26500:
+        fail("SetPosition to 25 s")
+
+    # Stop is F2: back to the start, paused.
+    playerctl(desktop, "stop")
+    wait_status(desktop, "Paused")
+    if float(playerctl(desktop, "position")) > 0.5:
+        fail("stop did not go back to the start")
+
+    monitor.terminate()
+    signals = monitor.communicate(timeout=10)[0]
+    if "org.mpris.MediaPlayer2.Player.Seeked" not in signals:
+        fail("no Seeked signal after the jumps")
+    if "'PlaybackStatus': <'Paused'>" not in signals or "xesam:asText" not in signals:
+        fail("PropertiesChanged did not report the pause and the lyric line:\n" + signals)
+
+    # Quit is Esc: the player ends, and the call gets its answer first.
+    subprocess.run(["gdbus", "call", "--session", "--dest", "org.mpris.MediaPlayer2.quillbox",
+                    "--object-path", "/org/mpris/MediaPlayer2",
+                    "--method", "org.mpris.MediaPlayer2.Quit"],
+                   env=desktop.env, check=True, capture_output=True, timeout=20)
+    if wait_exit(process, 10) != 0:
+        fail("Quit over the bus did not end the player with status 0")
+
+
+def case_file_named_like_option(desktop, player, work):
+    """A file called --help is played when named ./--help."""
+    write_tone(os.path.join(work, "--help"), 30)
+    process = desktop.start(player, "./--help", cwd=work)
+    found = desktop.wait_for_windows(r" \|")
+    if not found:
+        fail("no player window for ./--help")
+    if wait_advancing(desktop, found[0], 15)[2] != "./--help":
+        fail("the caption does not name ./--help")
+    quit_with_esc(desktop, process)
+
+
+def case_no_session_bus(desktop, player, work):
+    """A bus address that leads nowhere: the player plays as before and says nothing."""
+    desktop.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(work, "no-bus")
+    song = os.path.join(work, "tone.wav")
+    write_tone(song, 30)
+    process = desktop.start(player, song, stderr=subprocess.PIPE)
+    found = desktop.wait_for_windows(r" \|")
+    if not found:
+        fail("no player window")
+    wait_advancing(desktop, found[0], 15)
+    quit_with_esc(desktop, process)
+    errors = process.stderr.read().decode(errors="replace")
+    if errors:
+        fail("the player wrote to standard error without a bus:\n" + errors)
+
+
 CASES = {"play": case_play, "pause": case_pause, "single_instance": case_single_instance,
-         "not_media": case_not_media, "drag": case_drag, "video": case_video}
+         "not_media": case_not_media, "drag": case_drag, "video": case_video,
+         "media_controls": case_media_controls, "no_session_bus": case_no_session_bus,
+         "file_named_like_option": case_file_named_like_option}
 
 
 def main():
