@@ -1,37 +1,77 @@
-# The set-up a fresh Debian 12 machine needs, the build, and the two everyday commands.
+# The set-up a fresh Debian 12 machine needs, the build, and the everyday commands. Each target
+# installs only the Debian packages it needs (make deps FOR=<target> installs them alone).
 BUILD_DIR ?= build
 FILE ?= demo/ode_to_joy.mid
 FUZZ_SECONDS ?= 120
+FOR ?= test
 
-# Every Debian package the build, the program and the tests need.
-PACKAGES := cmake g++ make pkg-config clang clang-format libclang-rt-14-dev \
-	qt6-base-dev libx11-dev libxss-dev python3 \
-	libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev \
-	gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad \
+# Debian packages, kept apart by who needs them.
+# Playing: the decoders and outputs of every supported type, the MIDI soundfont, the font.
+RUN_PACKAGES := gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad \
 	gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-gl \
-	gstreamer1.0-tools gstreamer1.0-plugins-base-apps \
-	libfluidsynth-dev fluid-soundfont-gm fonts-ipafont-gothic \
-	libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xauth xdotool x11-utils x11-apps ffmpeg \
-	pulseaudio pulseaudio-utils mpv
+	fluid-soundfont-gm fonts-ipafont-gothic
+# Building the program.
+BUILD_PACKAGES := cmake g++ make pkg-config qt6-base-dev libx11-dev libxss-dev \
+	libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libfluidsynth-dev
+# Making and checking the .deb.
+PACKAGE_PACKAGES := dpkg-dev file binutils lintian appstream desktop-file-utils man-db \
+	shared-mime-info
+# The tests (and the benchmarks' build): GoogleTest, Benchmark, a private X server and bus, the
+# peer the lyric tests compare with, and the package checks.
+TEST_PACKAGES := python3 libgtest-dev libgmock-dev libbenchmark-dev \
+	xvfb xauth xdotool x11-utils x11-apps dbus libglib2.0-bin playerctl ffmpeg $(PACKAGE_PACKAGES)
+# The peers the benchmarks compare with, on a private sound server.
+BENCH_PACKAGES := gstreamer1.0-tools gstreamer1.0-plugins-base-apps pulseaudio pulseaudio-utils \
+	mpv
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FORMAT_PACKAGES := clang-format
 
-.PHONY: deps build run test bench fuzz format clean
+NEEDS_run := $(RUN_PACKAGES) $(BUILD_PACKAGES)
+NEEDS_package := $(RUN_PACKAGES) $(BUILD_PACKAGES) $(PACKAGE_PACKAGES)
+NEEDS_test := $(RUN_PACKAGES) $(BUILD_PACKAGES) $(TEST_PACKAGES)
+NEEDS_bench := $(NEEDS_test) $(BENCH_PACKAGES)
+NEEDS_fuzz := $(RUN_PACKAGES) $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
+NEEDS_format := $(FORMAT_PACKAGES)
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+# apt-get needs root: through sudo for everyone else.
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+APT_INSTALL := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+	--no-install-recommends
+
+# The program alone (make run, make package) or everything (make test, make bench).
+PROGRAM_ONLY := -DQUILLBOX_BUILD_TESTS=OFF -DQUILLBOX_BUILD_BENCH=OFF
+EVERYTHING := -DQUILLBOX_BUILD_TESTS=ON -DQUILLBOX_BUILD_BENCH=ON
+
+# deps-<target> are pattern rules: make never looks for a rule of a phony target.
+.PHONY: deps \
+	run package test bench fuzz format clean
+
+deps: deps-$(FOR)
+
+# Installs what is missing of the list; when apt-get fails, tries each package alone and names
+# the ones that would not install.
+deps-%:
+	@case "$*" in run|package|test|bench|fuzz|format) ;; \
+		*) echo "make deps: FOR must be run, package, test, bench, fuzz or format" >&2; exit 2;; \
+	esac; \
+	missing=$$(for p in $(NEEDS_$*); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	done); \
-	if [ -n "$$missing" ]; then \
-		echo "Installing:" $$missing; \
-		apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
-			apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
+	[ -z "$$missing" ] && exit 0; \
+	if [ -n "$(SUDO)" ] && ! command -v sudo >/dev/null; then \
+		echo "make deps: these packages are missing and sudo is not installed; install them as root:" $$missing >&2; \
+		exit 1; \
+	fi; \
+	echo "Installing:" $$missing; \
+	$(SUDO) apt-get update -qq || { echo "make deps: apt-get update failed" >&2; exit 1; }; \
+	$(APT_INSTALL) $$missing && exit 0; \
+	failed=$$(for p in $$missing; do $(APT_INSTALL) $$p >/dev/null 2>&1 || echo $$p; done); \
+	echo "make deps: could not install:" $${failed:-$$missing} >&2; \
+	exit 1
 
-build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD_DIR) -j$$(nproc)
-
-run: build
+run: deps-run
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(PROGRAM_ONLY)
+	cmake --build $(BUILD_DIR) -j$$(nproc) --target quillbox
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 		echo "quillbox needs a desktop: no X or Wayland display is set (DISPLAY is empty)."; \
 		echo "On a machine without one, try: xvfb-run -a $(BUILD_DIR)/quillbox $(FILE)"; \
@@ -39,24 +79,34 @@ run: build
 	fi
 	$(BUILD_DIR)/quillbox $(FILE)
 
-test: build
+# The .deb lands in $(BUILD_DIR): apt-get install ./$(BUILD_DIR)/quillbox_*.deb
+package: deps-package
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(PROGRAM_ONLY)
+	cmake --build $(BUILD_DIR) -j$$(nproc)
+	cd $(BUILD_DIR) && cpack -G DEB
+
+test: deps-test
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(EVERYTHING)
+	cmake --build $(BUILD_DIR) -j$$(nproc)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j2
 
-bench: build
+bench: deps-bench
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(EVERYTHING)
+	cmake --build $(BUILD_DIR) -j$$(nproc)
 	$(BUILD_DIR)/bench/quillbox_service_bench
 	bench/compare_with_gst_play.sh $(BUILD_DIR)
 	bench/compare_with_peers.sh $(BUILD_DIR)
 
-fuzz: deps
+fuzz: deps-fuzz
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-		-DQUILLBOX_FUZZ=ON -DQUILLBOX_BUILD_TESTS=OFF -DQUILLBOX_BUILD_BENCH=OFF
+		-DQUILLBOX_FUZZ=ON $(PROGRAM_ONLY)
 	cmake --build build-fuzz -j$$(nproc) --target fuzz_riff_info fuzz_id3v1_tail
 	mkdir -p fuzz-out/riff fuzz-out/id3
 	build-fuzz/tests/fuzz/fuzz_riff_info -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 		fuzz-out/riff tests/fixtures/riff
 	build-fuzz/tests/fuzz/fuzz_id3v1_tail -max_total_time=$(FUZZ_SECONDS) fuzz-out/id3
 
-format:
+format: deps-format
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:

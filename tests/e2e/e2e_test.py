@@ -489,6 +489,17 @@ def case_media_controls(desktop, player, work):
     if not 34000000 <= int(playerctl(desktop, "metadata", "mpris:length")) <= 36000000:
         fail("length of the 35 s song")
 
+    # The types offered on the bus are the desktop entry's.
+    offered = subprocess.run(
+        ["gdbus", "call", "--session", "--dest", "org.mpris.MediaPlayer2.quillbox",
+         "--object-path", "/org/mpris/MediaPlayer2", "--method",
+         "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2", "SupportedMimeTypes"],
+        env=desktop.env, capture_output=True, text=True, timeout=20).stdout
+    with open(os.path.join(DEMO, "..", "packaging", "quillbox.desktop"), encoding="utf-8") as entry:
+        listed = [line.split("=", 1)[1].strip() for line in entry if line.startswith("MimeType=")]
+    if sorted(re.findall(r"'([^']+)'", offered)) != sorted(t for t in listed[0].split(";") if t):
+        fail("SupportedMimeTypes %s differ from the desktop entry's %s" % (offered, listed))
+
     # Pause holds the window's caption as Space does; play-pause again goes on.
     playerctl(desktop, "play-pause")
     wait_status(desktop, "Paused")
