@@ -1,6 +1,7 @@
 #include "control_window/control_window_fixture.h"
 #include "platform/desktop/key_codes.h"
 #include "platform/mpris/mpris_player.h"
+#include "support/id3v1_tail.h"
 #include "support/test_names.h"
 
 #include <QCoreApplication>
@@ -176,17 +177,11 @@ TEST_F(MprisPlayerTest, OpenUriRunsTheOpenFileCommandOnFileUris) {
     EXPECT_EQ(rig.controls->playbackStatus(), "Playing");
 }
 
-QByteArray id3v1(const char *title, const char *artist, const char *album) {
-    QByteArray tail("TAG");
-    for (const char *field : {title, artist, album})
-        tail += QByteArray(field).leftJustified(30, ' ');
-    tail += QByteArray(4, '0') + QByteArray(30, ' ') + char(0);
-    return QByteArray(200, 's') + tail;
-}
-
 TEST_F(MprisPlayerTest, MetadataNamesTheTrackFromItsTagsOrItsFileName) {
     {
-        Rig rig(song(id3v1("Ode", "Choir", "Nine")));
+        Rig rig(song(QByteArray(200, 's') + id3v1Tail({{Id3v1Field::Title, "Ode      "},
+                                                       {Id3v1Field::Artist, "Choir"},
+                                                       {Id3v1Field::Album, "Nine"}})));
         const QVariantMap m = rig.controls->metadata();
         EXPECT_EQ(m.value("xesam:title").toString(), "Ode") << "trailing blanks dropped";
         EXPECT_EQ(m.value("xesam:artist").toStringList(), QStringList{"Choir"});
