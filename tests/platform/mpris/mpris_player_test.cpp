@@ -26,6 +26,7 @@ struct Rig {
     FakeMessageBoxes messages;
     FakeLifetime lifetime;
     FixedCell cell;
+    RecordingScreenSaver screenSaver;
     ScreenMetrics screen{800 * 15.0, 600 * 15.0, 15.0, 15.0};
     std::unique_ptr<ControlWindow> window;
     std::unique_ptr<MprisPlayer> controls;
@@ -44,7 +45,7 @@ struct Rig {
             return true;
         };
         window = std::make_unique<ControlWindow>(ControlWindowServices{
-            channel, state, pointer, dialog, messages, lifetime, cell, screen, {}});
+            channel, state, pointer, dialog, messages, lifetime, cell, screenSaver, screen, {}});
         controls = std::make_unique<MprisPlayer>(*window, channel, state);
         window->load();
         if (!commandLine.isEmpty())
