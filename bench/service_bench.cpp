@@ -1,12 +1,15 @@
 // The service's two costs the player feels: one `status … position` exchange through the
 // command channel on a playing device (the tick makes 5-11 of them every 70 ms), and one full
 // open-to-playing cycle (open, milliseconds, seek to 0, play, until the position moves; then
-// close). Sound goes to the clocked silent sink, pictures to no window.
+// close); and the open of a 2 GiB file, which must cost no more than its headers. Sound goes
+// to the clocked silent sink, pictures to no window.
 
 #include "media/media_channel.h"
 #include "platform/gst/gst_media_service.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <thread>
@@ -67,6 +70,40 @@ void BM_OpenToPlaying(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_OpenToPlaying)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening a 2 GiB RIFF-wrapped MP3 (sparse: a few frames, then zeros), up to the open's reply:
+// the service reads its headers and plays a range of the file, whatever the data's size.
+void BM_OpenHugeRiffMp3(benchmark::State &state) {
+    QTemporaryDir dir;
+    constexpr qint64 kDataSize = qint64(1) << 31;
+    QFile frames(fixture("tone.mp3"));
+    QFile file(dir.filePath("huge.mp3"));
+    if (!dir.isValid() || !frames.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot make the file");
+        return;
+    }
+    auto le32 = [](quint32 n) {
+        char bytes[4];
+        qToLittleEndian(n, bytes);
+        return QByteArray(bytes, 4);
+    };
+    file.write("RIFF" + le32(quint32(12 + kDataSize)) + "RMP3" + "data" + le32(quint32(kDataSize)) +
+               frames.readAll());
+    file.resize(20 + kDataSize);
+    file.close();
+
+    GstMediaService service(quiet());
+    MediaChannel channel(service);
+    for (auto _ : state) {
+        channel.open(file.fileName());
+        state.PauseTiming();
+        if (channel.length() <= 0)
+            state.SkipWithError("the file did not open");
+        channel.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenHugeRiffMp3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

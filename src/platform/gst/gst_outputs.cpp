@@ -1,5 +1,6 @@
 #include "platform/gst/gst_outputs.h"
 
+#include "platform/gst/gst_ptr.h"
 #include "platform/gst/gst_x11_windows.h"
 
 namespace quillbox {
@@ -14,14 +15,11 @@ GstElement *clockedFakeSink(const char *name) {
 // True when an element of this factory can open its device; probing keeps the bus of a lone
 // element (there is none), so a failure leaves nothing on stderr.
 bool opens(const char *factory) {
-    GstElement *sink = gst_element_factory_make(factory, nullptr);
+    const GstRunningElementPtr sink(gst_element_factory_make(factory, nullptr));
     if (!sink)
         return false;
-    gst_object_ref_sink(sink);
-    const bool ok = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-    gst_element_set_state(sink, GST_STATE_NULL);
-    gst_object_unref(sink);
-    return ok;
+    gst_object_ref_sink(sink.get());
+    return gst_element_set_state(sink.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
 }
 
 } // namespace
@@ -79,9 +77,8 @@ GstElement *makeVideoSink(VideoOutputKind kind) {
     g_object_set(scale, "add-borders", TRUE, nullptr);
     gst_bin_add_many(GST_BIN(bin), convert, scale, fill, sink, nullptr);
     gst_element_link_many(convert, scale, fill, sink, nullptr);
-    GstPad *input = gst_element_get_static_pad(convert, "sink");
-    gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
-    gst_object_unref(input);
+    const GstObjectPtr<GstPad> input(gst_element_get_static_pad(convert, "sink"));
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", input.get()));
     return bin;
 }
 

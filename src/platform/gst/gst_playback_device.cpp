@@ -108,8 +108,8 @@ std::int64_t GstPlaybackDevice::discoveredDuration() const {
 }
 
 void GstPlaybackDevice::poll() {
-    while (GstMessage *message = gst_bus_pop(bus_.get())) {
-        switch (GST_MESSAGE_TYPE(message)) {
+    while (const GstMessagePtr message{gst_bus_pop(bus_.get())}) {
+        switch (GST_MESSAGE_TYPE(message.get())) {
         case GST_MESSAGE_EOS:
         case GST_MESSAGE_ERROR:
             // After an error playback cannot go on: the device stands at the end.
@@ -129,7 +129,6 @@ void GstPlaybackDevice::poll() {
         default:
             break;
         }
-        gst_message_unref(message);
     }
     picture_.poll();
 }

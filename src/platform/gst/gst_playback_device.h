@@ -56,7 +56,7 @@ private:
     // window and of the source before those are released.
     std::unique_ptr<MediaSource> source_;
     PictureOutput picture_;
-    GstPipelinePtr playbin_;
+    GstRunningElementPtr playbin_;
     GstObjectPtr<GstBus> bus_;
 
     std::int64_t durationNs_ = 0;

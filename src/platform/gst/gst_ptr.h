@@ -16,15 +16,15 @@ using GstCapsPtr = std::unique_ptr<GstCaps, GstUnref<gst_caps_unref>>;
 using GstMessagePtr = std::unique_ptr<GstMessage, GstUnref<gst_message_unref>>;
 using GCharPtr = std::unique_ptr<gchar, GstUnref<g_free>>;
 
-// A pipeline must be brought down to NULL before its last reference goes: its streaming
-// threads still run until then.
+// An element that may have run (a pipeline, a probed sink) must be brought down to NULL before
+// its last reference goes: its threads and devices are held until then.
 struct StopAndUnref {
     void operator()(GstElement *pipeline) const {
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(pipeline);
     }
 };
-using GstPipelinePtr = std::unique_ptr<GstElement, StopAndUnref>;
+using GstRunningElementPtr = std::unique_ptr<GstElement, StopAndUnref>;
 
 // Takes ownership of a new element: sinks the floating reference a factory hands out.
 inline GstObjectPtr<GstElement> adoptElement(GstElement *element) {

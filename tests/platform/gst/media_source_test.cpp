@@ -294,7 +294,7 @@ std::int64_t freeBytes(const QString &path) {
 // A 2 GiB RIFF-wrapped MP3 (sparse: a few frames, then zeros) opens at the cost of its
 // headers: its data is neither copied nor read through. The time the open took is recorded
 // with the test's result (bench/ measures it properly).
-TEST(PlaysWithoutCopies, HugeRiffWrappedMp3OpensWithoutACopy) {
+TEST(NoCopies, HugeRiffWrappedMp3OpensWithoutACopy) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     constexpr std::int64_t kDataSize = std::int64_t(1) << 31;
