@@ -34,8 +34,8 @@ using PositionQuery = std::function<std::int32_t()>;
 QString lyricDisplayText(const QString &text, const LyricLabel &label);
 
 // Re-finds the current line from scratch after a jump (seek, restart, stop, layout change):
-// for i = 1 .. count it asks for the position afresh — one query per line examined — and
-// stops at the first line from index 1 on whose time is not yet past (or at the last line),
+// it asks for the position once, then for i = 1 .. count stops at the first line from index 1
+// on whose time is not yet past (or at the last line),
 // showing the line before it and pointing index at the line shown. So before the second
 // line's time the first line shows, even before its own time, and the next advance step shows
 // the same line again once its time is reached. With no lines it does nothing: no query, and

@@ -20,9 +20,14 @@ public:
     std::vector<QString> shown;
     bool large = true;
     double width = 1000;
+    // Characters measured so far: shaping text is what a long line costs.
+    mutable qsizetype measured = 0;
 
     void showLyric(const QString &text) override { shown.push_back(text); }
-    double textWidth(const QString &text) const override { return 100.0 * text.size(); }
+    double textWidth(const QString &text) const override {
+        measured += text.size();
+        return 100.0 * text.size();
+    }
     double labelWidth() const override { return width; }
     bool largeLayout() const override { return large; }
 };
@@ -66,7 +71,7 @@ TEST_F(LyricDisplay, SyncThenTicksShowTheCurrentLineAgainAndMoveOn) {
     sync();
     EXPECT_EQ(label.shown, std::vector<QString>{"two"});
     EXPECT_EQ(table.index, 1);
-    EXPECT_EQ(positionQueries(), 2); // lines 1 and 2 examined
+    EXPECT_EQ(positionQueries(), 1); // one question per sync, however many lines it passes
 
     advance();
     EXPECT_EQ(label.shown, (std::vector<QString>{"two", "two"}));
@@ -82,7 +87,7 @@ TEST_F(LyricDisplay, SyncThenTicksShowTheCurrentLineAgainAndMoveOn) {
     position = 20000;
     advance(); // every line shown: the label keeps the last one
     EXPECT_EQ(label.shown.size(), 3u);
-    EXPECT_EQ(positionQueries(), 6); // one query per tick, even with no line left
+    EXPECT_EQ(positionQueries(), 5); // one query per tick, even with no line left
 }
 
 struct SyncCase {
@@ -90,7 +95,6 @@ struct SyncCase {
     std::int32_t position;
     QString shown;
     std::int32_t index;
-    qsizetype queries;
 };
 
 class LyricSync : public LyricDisplay, public ::testing::WithParamInterface<SyncCase> {};
@@ -101,15 +105,15 @@ TEST_P(LyricSync, ShowsTheLineBeforeTheFirstOneNotYetPast) {
     sync();
     EXPECT_EQ(label.shown, std::vector<QString>{GetParam().shown});
     EXPECT_EQ(table.index, GetParam().index);
-    EXPECT_EQ(positionQueries(), GetParam().queries);
+    EXPECT_EQ(positionQueries(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, LyricSync,
-                         ::testing::Values(SyncCase{"at_start_first_line_at_once", 0, "one", 0, 1},
-                                           SyncCase{"exactly_at_second_line", 5000, "one", 0, 1},
-                                           SyncCase{"just_past_second_line", 5001, "two", 1, 2},
-                                           SyncCase{"exactly_at_last_line", 9000, "two", 1, 2},
-                                           SyncCase{"beyond_last_line", 60000, "three", 2, 3}),
+                         ::testing::Values(SyncCase{"at_start_first_line_at_once", 0, "one", 0},
+                                           SyncCase{"exactly_at_second_line", 5000, "one", 0},
+                                           SyncCase{"just_past_second_line", 5001, "two", 1},
+                                           SyncCase{"exactly_at_last_line", 9000, "two", 1},
+                                           SyncCase{"beyond_last_line", 60000, "three", 2}),
                          testing::RowName());
 
 TEST_F(LyricDisplay, SyncWithoutLinesAsksNothingAndShowsNothing) {
@@ -180,6 +184,20 @@ INSTANTIATE_TEST_SUITE_P(Widths, DisplayTextOfLine,
                                            DisplayCase{"compact_wide_stays_whole", false, 100,
                                                        "abcde fghijk", "abcde fghijk"}),
                          testing::RowName());
+
+// A line of a megabyte (the largest lyric file holds one) is split without measuring it whole
+// when its beginning is already wider than the label; one that really fits stays whole.
+TEST(DisplayTextOfALongLine, MeasuresNoMoreThanItsBeginningWhenThatIsTooWide) {
+    QString line(1 << 20, u'a');
+    line[1 << 19] = u' ';
+    RecordingLabel label;
+    const QString shown = lyricDisplayText(line, label);
+    EXPECT_EQ(shown.indexOf(QStringLiteral("\r\n")), (1 << 19) + 1);
+    EXPECT_LT(label.measured, 10000);
+
+    label.width = 1e12;
+    EXPECT_EQ(lyricDisplayText(line, label), line);
+}
 
 TEST_F(LyricDisplay, ShownLinesUseTheDisplayTextOfTheLayout) {
     setLines({{1000, "abcde fghijk"}});
