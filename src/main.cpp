@@ -13,6 +13,7 @@
 #include "platform/desktop/screen_saver.h"
 #include "platform/desktop/start_options.h"
 #include "platform/desktop/text_measure.h"
+#include "platform/desktop/unix_signals.h"
 #include "platform/gst/gst_media_service.h"
 #include "platform/mpris/mpris_player.h"
 #include "platform/mpris/mpris_service.h"
@@ -96,6 +97,8 @@ int main(int argc, char **argv) {
     // The media controls watch the window from its first command on; they join the session bus
     // only once load() is through, so a second instance, which ends inside it, never does.
     quillbox::MprisPlayer mediaControls(form, channel, state);
+    const quillbox::TerminationSignals endings([&form] { form.unload(); },
+                                               [&channel] { channel.close(); });
     form.load();
     quillbox::MprisService mediaControlsOnBus(mediaControls);
     // The program ends in the window's unload handler; the loop never returns on its own.

@@ -3,12 +3,13 @@
 
     e2e_test.py PLAYER CASE     CASE: play | pause | single_instance | not_media | drag | video |
                                       media_controls | no_session_bus |
-                                      file_named_like_option
+                                      file_named_like_option | signals | lost_display
 
 Each case starts a private X server (-displayfd picks a free display, -noreset keeps it up
 when the last client leaves), gives the player a private runtime folder for its instance lock,
 and needs no sound device. The media-control cases give it a private session bus as well.
 """
+import fcntl
 import os
 import re
 import shutil
@@ -581,10 +582,79 @@ def case_no_session_bus(desktop, player, work):
         fail("the player wrote to standard error without a bus:\n" + errors)
 
 
+def private_tmpdir(desktop, work):
+    """An empty $TMPDIR of the player's own, to see that it writes nothing there."""
+    folder = os.path.join(work, "tmp")
+    os.makedirs(folder, exist_ok=True)
+    desktop.env["TMPDIR"] = folder
+    return folder
+
+
+def expect_nothing_left(tmpdir, work, after):
+    left = os.listdir(tmpdir)
+    if left:
+        fail("%s left %r in $TMPDIR" % (after, left))
+    lock = os.path.join(work, "quillbox.lock")
+    if os.path.exists(lock):
+        with open(lock, "a") as held:
+            try:
+                fcntl.flock(held, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except OSError:
+                fail("%s kept the instance lock" % after)
+
+
+def case_signals(desktop, player, work):
+    """SIGTERM, SIGINT and SIGHUP end the player the normal way, also under a message box:
+    status 0, nothing in $TMPDIR, the lock free so that the next start runs."""
+    tmpdir = private_tmpdir(desktop, work)
+    song = os.path.join(work, "tone.wav")
+    write_tone(song, 30)
+    notes = os.path.join(work, "notes.mp3")
+    with open(notes, "w") as out:
+        out.write("These are notes, not sound.\n" * 40)
+    for number, under_box in ((signal.SIGTERM, False), (signal.SIGINT, False),
+                              (signal.SIGHUP, True)):
+        name = signal.Signals(number).name
+        if under_box:
+            process = desktop.start(player, notes)
+            if not desktop.wait_for_windows("^Quillbox$"):
+                fail("no message box for a file that is not media")
+        else:
+            process = start_playing(desktop, player, song)[0]
+        process.send_signal(number)
+        code = wait_exit(process, 10)
+        if code is None:
+            fail("%s did not end the player" % name)
+        if code != 0:
+            fail("%s ended the player with status %d" % (name, code))
+        expect_nothing_left(tmpdir, work, name)
+    # The lock is free: one more start plays.
+    process = start_playing(desktop, player, song)[0]
+    quit_with_esc(desktop, process)
+
+
+def case_lost_display(desktop, player, work):
+    """The X server goes away under a playing player: it ends at once, without a crash, and
+    leaves nothing behind."""
+    tmpdir = private_tmpdir(desktop, work)
+    song = os.path.join(work, "tone.wav")
+    write_tone(song, 30)
+    process = start_playing(desktop, player, song)[0]
+    desktop.server.kill()
+    desktop.server.wait()
+    code = wait_exit(process, 10)
+    if code is None:
+        fail("the player did not end when its X server went away")
+    if code < 0:
+        fail("the player died of signal %d when its X server went away" % -code)
+    expect_nothing_left(tmpdir, work, "the lost display")
+
+
 CASES = {"play": case_play, "pause": case_pause, "single_instance": case_single_instance,
          "not_media": case_not_media, "drag": case_drag, "video": case_video,
          "media_controls": case_media_controls, "no_session_bus": case_no_session_bus,
-         "file_named_like_option": case_file_named_like_option}
+         "file_named_like_option": case_file_named_like_option, "signals": case_signals,
+         "lost_display": case_lost_display}
 
 
 def main():
