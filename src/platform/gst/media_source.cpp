@@ -14,8 +14,10 @@
 namespace quillbox {
 namespace {
 
-// A standard MIDI file is read whole; nothing that size is a song.
-constexpr qint64 kMaxMidiBytes = 16 * 1024 * 1024;
+// A standard MIDI file is read whole, and FluidSynth's player holds every event of it in ~50
+// bytes: a song this size, packed with notes, costs ~70 MB. Real songs stay far below (a long
+// orchestral piece is a few hundred kilobytes).
+constexpr qint64 kMaxMidiBytes = 4 * 1024 * 1024;
 
 // The bytes of the range, or nothing when the file cannot give them all.
 std::optional<QByteArray> readRange(RiffFile &file, qint64 offset, qint64 size) {

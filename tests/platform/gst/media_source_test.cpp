@@ -318,5 +318,34 @@ TEST(NoCopies, HugeRiffWrappedMp3OpensWithoutACopy) {
     EXPECT_EQ(s.send("close " + alias), MediaService::Ok);
 }
 
+// A MIDI song is read and synthesised from memory whole, so there is a size past which no real
+// song goes and a file is refused: 4 MiB, which costs the player ~70 MB at most.
+TEST(MidiSource, SongsUpToFourMebibytesOpen) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // One note, then a text event that brings the file to the size.
+    auto song = [](qint64 size) {
+        const QByteArray note("\x00\x90\x3C\x64\x81\x70\x80\x3C\x00", 9);
+        const QByteArray end("\x00\xFF\x2F\x00", 4);
+        const qint64 textSize = size - 14 - 8 - note.size() - end.size() - 7;
+        QByteArray text("\x00\xFF\x01", 3);
+        for (int shift : {21, 14, 7})
+            text += char(0x80 | ((textSize >> shift) & 0x7F));
+        text += char(textSize & 0x7F);
+        const QByteArray track = note + text + QByteArray(textSize, 'a') + end;
+        QByteArray smf("MThd\0\0\0\6\0\0\0\1\x01\xE0MTrk", 18);
+        char length[4];
+        qToBigEndian(quint32(track.size()), length);
+        return smf + QByteArray(length, 4) + track;
+    };
+    Session s;
+    const QString fits = testing::writeFileIn(dir, QStringLiteral("fits.mid"), song(4 << 20));
+    const QString over = testing::writeFileIn(dir, QStringLiteral("over.mid"), song((4 << 20) + 1));
+    ASSERT_EQ(QFileInfo(fits).size(), 4 << 20);
+    EXPECT_EQ(s.send("open " + quoted(QFile::encodeName(fits))), MediaService::Ok);
+    EXPECT_EQ(s.length(quoted(QFile::encodeName(fits))), 250);
+    EXPECT_EQ(s.send("open " + quoted(QFile::encodeName(over))), MediaService::CannotOpen);
+}
+
 } // namespace
 } // namespace quillbox
