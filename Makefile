@@ -9,7 +9,7 @@ FOR ?= test
 # Playing: the decoders and outputs of every supported type, the MIDI soundfont, the font.
 RUN_PACKAGES := gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad \
 	gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-gl \
-	fluid-soundfont-gm fonts-ipafont-gothic
+	libfluidsynth3 fluid-soundfont-gm fonts-ipafont-gothic
 # Building the program.
 BUILD_PACKAGES := cmake g++ make pkg-config qt6-base-dev libx11-dev libxss-dev \
 	libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libfluidsynth-dev

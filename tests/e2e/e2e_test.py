@@ -3,13 +3,15 @@
 
     e2e_test.py PLAYER CASE     CASE: play | pause | single_instance | not_media | drag | video |
                                       media_controls | no_session_bus |
-                                      file_named_like_option | signals | lost_display
+                                      file_named_like_option | signals | lost_display |
+                                      missing_plugin
 
 Each case starts a private X server (-displayfd picks a free display, -noreset keeps it up
 when the last client leaves), gives the player a private runtime folder for its instance lock,
 and needs no sound device. The media-control cases give it a private session bus as well.
 """
 import fcntl
+import glob
 import os
 import re
 import shutil
@@ -566,6 +568,50 @@ def case_file_named_like_option(desktop, player, work):
     quit_with_esc(desktop, process)
 
 
+# Enough GStreamer to find an MP3 file's type, parse it and show pictures, but no MP3 decoder.
+PLUGINS_WITHOUT_MP3_DECODER = ["coreelements", "playback", "typefindfunctions", "app",
+                               "audioconvert", "audioresample", "volume", "audioparsers",
+                               "id3demux", "videoconvertscale", "ximagesink", "xvimagesink"]
+
+
+def case_missing_plugin(desktop, player, work):
+    """A file refused for want of a decoder shows the same box as any file that will not play;
+    standard error names the missing plugin, and the fall-back to a silent output, once."""
+    found = {}
+    for folder in glob.glob("/usr/lib/*/gstreamer-1.0") + ["/usr/lib/gstreamer-1.0"]:
+        for name in PLUGINS_WITHOUT_MP3_DECODER:
+            path = os.path.join(folder, "libgst%s.so" % name)
+            if os.path.exists(path):
+                found.setdefault(name, path)
+    if len(found) != len(PLUGINS_WITHOUT_MP3_DECODER):
+        fail("GStreamer plugins not found: %s" % sorted(set(PLUGINS_WITHOUT_MP3_DECODER) - set(found)))
+    plugins = os.path.join(work, "plugins")
+    os.mkdir(plugins)
+    for path in found.values():
+        os.symlink(path, os.path.join(plugins, os.path.basename(path)))
+    desktop.env.update({"GST_PLUGIN_SYSTEM_PATH_1_0": plugins, "GST_PLUGIN_PATH_1_0": "",
+                        "GST_REGISTRY_1_0": os.path.join(work, "registry.bin")})
+    song = os.path.join(work, "tone.mp3")
+    shutil.copy(os.path.join(MEDIA, "tone.mp3"), song)
+    process = desktop.start(player, song, stderr=subprocess.PIPE)
+    boxes = desktop.wait_for_windows("^Quillbox$")
+    if not boxes:
+        fail("no message box appeared")
+    desktop.xdotool("windowfocus", "--sync", boxes[0])
+    desktop.xdotool("key", "Return")
+    main = desktop.wait_for_windows(r" \|")
+    if not main:
+        fail("no player window after the box")
+    quit_with_esc(desktop, process)
+    lines = process.stderr.read().decode(errors="replace").splitlines()
+    refusal = 'quillbox.media: cannot play "%s": a GStreamer plugin is missing: ' % song
+    if not any(line.startswith(refusal) and "MP3" in line for line in lines):
+        fail("the missing MP3 decoder is not named:\n" + "\n".join(lines))
+    silent = [line for line in lines if "playing into a silent output" in line]
+    if len(silent) != 1 or not silent[0].startswith("quillbox.media: "):
+        fail("the silent output is not reported once:\n" + "\n".join(lines))
+
+
 def case_no_session_bus(desktop, player, work):
     """A bus address that leads nowhere: the player plays as before and says nothing."""
     desktop.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(work, "no-bus")
@@ -577,9 +623,11 @@ def case_no_session_bus(desktop, player, work):
         fail("no player window")
     wait_advancing(desktop, found[0], 15)
     quit_with_esc(desktop, process)
-    errors = process.stderr.read().decode(errors="replace")
+    # Without a sound device the media service says so; nothing else may appear.
+    errors = [line for line in process.stderr.read().decode(errors="replace").splitlines()
+              if not line.startswith("quillbox.media: ")]
     if errors:
-        fail("the player wrote to standard error without a bus:\n" + errors)
+        fail("the player wrote to standard error without a bus:\n" + "\n".join(errors))
 
 
 def private_tmpdir(desktop, work):
@@ -654,7 +702,7 @@ CASES = {"play": case_play, "pause": case_pause, "single_instance": case_single_
          "not_media": case_not_media, "drag": case_drag, "video": case_video,
          "media_controls": case_media_controls, "no_session_bus": case_no_session_bus,
          "file_named_like_option": case_file_named_like_option, "signals": case_signals,
-         "lost_display": case_lost_display}
+         "lost_display": case_lost_display, "missing_plugin": case_missing_plugin}
 
 
 def main():

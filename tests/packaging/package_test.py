@@ -24,7 +24,8 @@ EXTENSIONS = ["mid", "rmi", "smf", "mp3", "wma", "au", "wav", "mpg", "mpeg", "mp
 NOT_CLAIMED = {"rmi", "smf"}
 DEPENDS = ["gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good", "gstreamer1.0-plugins-bad",
            "gstreamer1.0-plugins-ugly", "gstreamer1.0-libav", "gstreamer1.0-x",
-           "fluid-soundfont-gm | sf2-soundfont-gm", "fonts-ipafont-gothic", "libqt6core6",
+           "libfluidsynth3", "fluid-soundfont-gm | sf2-soundfont-gm", "fonts-ipafont-gothic",
+           "libqt6core6",
            "libgstreamer1.0-0"]
 FILES = ["usr/bin/quillbox", "usr/share/applications/quillbox.desktop",
          "usr/share/icons/hicolor/scalable/apps/quillbox.svg",

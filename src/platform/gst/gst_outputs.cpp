@@ -1,5 +1,6 @@
 #include "platform/gst/gst_outputs.h"
 
+#include "platform/gst/gst_log.h"
 #include "platform/gst/gst_ptr.h"
 #include "platform/gst/gst_x11_windows.h"
 
@@ -32,6 +33,10 @@ GstElement *makeAudioSink(bool silent) {
             if (opens(factory))
                 return factory;
         }
+        // Said once: the choice is made once for the whole run.
+        qCWarning(lcMedia, "no sound output could be opened (neither a sound server through "
+                           "pulsesink nor a device through alsasink): playing into a silent "
+                           "output that keeps time");
         return nullptr;
     }();
     if (!device)

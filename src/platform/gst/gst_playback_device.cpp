@@ -1,5 +1,7 @@
 #include "platform/gst/gst_playback_device.h"
 
+#include "platform/gst/gst_log.h"
+
 #include <gst/pbutils/pbutils.h>
 
 namespace quillbox {
@@ -20,19 +22,29 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
                                                            const PlaybackOptions &options,
                                                            MediaService::Result &result) {
     result = MediaService::CannotOpen;
-    std::unique_ptr<MediaSource> source = MediaSource::open(path);
-    if (!source)
+    QByteArray reason;
+    std::unique_ptr<MediaSource> source = MediaSource::open(path, reason);
+    if (!source) {
+        qCWarning(lcMedia, "cannot play \"%s\": %s", path.constData(), reason.constData());
         return nullptr;
-    // Each try plays on a pipeline of its own: one that has failed is not reused.
+    }
+    // Each try plays on a pipeline of its own: one that has failed is not reused. A missing
+    // plugin is the most useful reason any try gives; otherwise the last try's reason is told.
+    reason.clear();
     do {
         std::unique_ptr<GstPlaybackDevice> device(
             new GstPlaybackDevice(path, source->kind(), options));
-        if (device->playbin_ && device->preroll(*source)) {
+        if (!device->playbin_) {
+            device->refusal_ = "GStreamer's playbin element is missing";
+        } else if (device->preroll(*source)) {
             device->source_ = std::move(source);
             result = MediaService::Ok;
             return device;
         }
+        if (!reason.startsWith(kMissingPlugin))
+            reason = device->refusal_;
     } while (source->fallBack());
+    qCWarning(lcMedia, "cannot play \"%s\": %s", path.constData(), reason.constData());
     return nullptr;
 }
 
@@ -61,24 +73,30 @@ bool GstPlaybackDevice::preroll(const MediaSource &source) {
                      }),
                      const_cast<MediaSource *>(&source));
     g_object_set(playbin_.get(), "uri", uri.constData(), nullptr);
-    if (gst_element_set_state(playbin_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+    if (gst_element_set_state(playbin_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        // The error that made the change fail is on the bus already.
+        refusal_ = "it could not be started";
+        readRefusal(0);
         return false;
-    const GstMessagePtr message(gst_bus_timed_pop_filtered(
-        bus_.get(), kPrerollTimeout, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE)));
-    if (!message || GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR)
+    }
+    if (!readRefusal(kPrerollTimeout))
         return false;
 
     gint audioStreams = 0;
     gint videoStreams = 0;
     g_object_get(playbin_.get(), "n-audio", &audioStreams, "n-video", &videoStreams, nullptr);
     gint64 duration = 0;
-    if (audioStreams + videoStreams == 0)
+    if (audioStreams + videoStreams == 0) {
+        refusal_ = "it holds no sound or picture";
         return false;
+    }
     picture_.prerolled(playbin_.get(), videoStreams > 0);
     if (!gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &duration) || duration <= 0)
         duration = discoveredDuration();
-    if (duration <= 0)
+    if (duration <= 0) {
+        refusal_ = "its length cannot be found";
         return false;
+    }
     durationNs_ = duration;
 
     if (kind_ == MediaKind::MpegProgram) {
@@ -87,6 +105,47 @@ bool GstPlaybackDevice::preroll(const MediaSource &source) {
             startOffsetNs_ = start;
     }
     return true;
+}
+
+// Waits up to `timeout` for the preroll to finish. False when it failed, with the reason in
+// refusal_: the missing plugins the pipeline asked for, else GStreamer's error, else the wait
+// that ran out.
+bool GstPlaybackDevice::readRefusal(GstClockTime timeout) {
+    const GstClockTime deadline = gst_util_get_timestamp() + timeout;
+    QByteArray missing;
+    for (;;) {
+        const GstClockTime now = gst_util_get_timestamp();
+        const GstMessagePtr message(gst_bus_timed_pop_filtered(
+            bus_.get(), now < deadline ? deadline - now : 0,
+            GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ELEMENT)));
+        if (!message) {
+            if (timeout > 0)
+                refusal_ = "it did not open within " +
+                           QByteArray::number(qint64(timeout / GST_SECOND)) + " s";
+            break;
+        }
+        if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ASYNC_DONE)
+            return true;
+        if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ELEMENT) {
+            // Posted before the error it leads to; its description names the plugin's job.
+            if (gst_is_missing_plugin_message(message.get())) {
+                const GCharPtr description(
+                    gst_missing_plugin_message_get_description(message.get()));
+                if (!missing.isEmpty())
+                    missing += ", ";
+                missing += description.get();
+            }
+            continue;
+        }
+        GError *error = nullptr;
+        gst_message_parse_error(message.get(), &error, nullptr);
+        refusal_ = error ? QByteArray(error->message) : QByteArray("GStreamer reported an error");
+        g_clear_error(&error);
+        break;
+    }
+    if (!missing.isEmpty())
+        refusal_ = kMissingPlugin + missing;
+    return false;
 }
 
 // Through the decoder, playbin knows no duration for some MP3 files without a VBR header

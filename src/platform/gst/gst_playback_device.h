@@ -46,12 +46,18 @@ public:
 private:
     GstPlaybackDevice(const QByteArray &name, MediaKind kind, const PlaybackOptions &options);
     bool preroll(const MediaSource &source);
+    bool readRefusal(GstClockTime timeout);
     std::int64_t discoveredDuration() const;
     void poll();
     void settleSeek();
 
+    // How a refusal for want of a plugin begins.
+    static constexpr const char *kMissingPlugin = "a GStreamer plugin is missing: ";
+
     QByteArray name_;
     MediaKind kind_;
+    // Why the open failed, for the message that names the refused file.
+    QByteArray refusal_;
     // Declared in the order they may go: the pipeline stops and lets go of the picture's
     // window and of the source before those are released.
     std::unique_ptr<MediaSource> source_;

@@ -31,7 +31,8 @@ std::optional<QByteArray> readRange(RiffFile &file, qint64 offset, qint64 size) 
 
 } // namespace
 
-std::unique_ptr<MediaSource> MediaSource::open(const QByteArray &path) {
+std::unique_ptr<MediaSource> MediaSource::open(const QByteArray &path, QByteArray &refusal) {
+    refusal = "the file cannot be read";
     // The path's bytes go to the system as they are: no decoding can alter a name that exists.
     struct stat info {};
     if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -61,9 +62,17 @@ std::unique_ptr<MediaSource> MediaSource::open(const QByteArray &path) {
                       wrapped ? sniffed.dataSize : source->file_.size());
         const std::optional<ConstantTempoSong> song =
             smf ? rewriteToConstantTempo(*smf) : std::nullopt;
-        if (!song || song->lengthMs <= 0)
+        if (!song || song->lengthMs <= 0) {
+            refusal = "it holds no MIDI song that can be played";
             return nullptr;
-        source->midi_ = FluidMidiRenderer::create(*song, systemSoundfonts());
+        }
+        const QByteArrayList soundfonts = systemSoundfonts();
+        source->midi_ = FluidMidiRenderer::create(*song, soundfonts);
+        if (!source->midi_)
+            refusal =
+                soundfonts.isEmpty()
+                    ? "no General MIDI soundfont in /usr/share/sounds/sf2 (fluid-soundfont-gm)"
+                    : "FluidSynth (libfluidsynth3) cannot play it";
         return source->midi_ ? std::move(source) : nullptr;
     }
     case MediaKind::RiffMp3: {

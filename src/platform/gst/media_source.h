@@ -20,8 +20,8 @@ class FluidMidiRenderer;
 class MediaSource {
 public:
     // The source for the file at the path's bytes; null when it is not a regular file that can
-    // be read, or holds a MIDI song that cannot be played.
-    static std::unique_ptr<MediaSource> open(const QByteArray &path);
+    // be read, or holds a MIDI song that cannot be played, with the reason in `refusal`.
+    static std::unique_ptr<MediaSource> open(const QByteArray &path, QByteArray &refusal);
 
     MediaKind kind() const { return sniffed_.kind; }
     // What playbin plays.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -201,21 +202,61 @@ TEST(GstMediaService, DevicesAreIndependent) {
 
 // Without the silent option the service chooses its own sinks. Here (no sound device, no
 // display) that is the deliberate fallback: a silent sink that keeps the clock, found without
-// warnings. On a desktop this plays through the sound server.
+// GStreamer's warnings and said once in our own words, however many files play. On a desktop
+// this plays through the sound server and says nothing.
 TEST(GstMediaService, DefaultOutputsKeepRealTimeQuietly) {
     StderrCapture errors;
     Session s(GstMediaService::Options{});
-    const QByteArray alias = quoted(fixture("clip.avi"));
-    ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
-    const auto started = Clock::now();
-    s.send("play " + alias);
-    std::this_thread::sleep_for(600ms);
-    const std::int64_t played = s.position(alias);
-    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
-    EXPECT_GE(played, wall.count() / 2);
-    EXPECT_LE(played, wall.count() + 100);
-    s.send("close " + alias);
-    EXPECT_EQ(errors.text(), "");
+    for (const char *file : {"clip.avi", "tone.wav"}) {
+        const QByteArray alias = quoted(fixture(file));
+        ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
+        const auto started = Clock::now();
+        s.send("play " + alias);
+        std::this_thread::sleep_for(600ms);
+        const std::int64_t played = s.position(alias);
+        const auto wall =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+        EXPECT_GE(played, wall.count() / 2);
+        EXPECT_LE(played, wall.count() + 100);
+        s.send("close " + alias);
+    }
+    const std::string text = errors.text();
+    if (!text.empty()) {
+        EXPECT_EQ(text, "quillbox.media: no sound output could be opened (neither a sound server "
+                        "through pulsesink nor a device through alsasink): playing into a silent "
+                        "output that keeps time\n");
+    }
+}
+
+// A refused file is named on standard error with the reason: the media service's own, or
+// GStreamer's error; the category's rule silences it.
+TEST(GstMediaService, RefusedFileIsNamedWithItsReason) {
+    QTemporaryDir dir;
+    const QByteArray noTracks = QFile::encodeName(dir.filePath(QStringLiteral("no tracks.mid")));
+    QFile header(QFile::decodeName(noTracks));
+    ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+    header.write(QByteArray("MThd\0\0\0\6\0\1\0\0\1\xe0", 14));
+    header.close();
+    const std::pair<QByteArray, std::string> refusals[] = {
+        {fixture("not_audio.mp3"), "Could not determine type of stream."},
+        {fixture("empty.mp3"), "Stream contains no data."},
+        {noTracks, "it holds no MIDI song that can be played"}};
+    for (const auto &[path, reason] : refusals) {
+        SCOPED_TRACE(path.toStdString());
+        {
+            StderrCapture errors;
+            Session s;
+            EXPECT_EQ(s.send("open " + quoted(path)), MediaService::CannotOpen);
+            EXPECT_EQ(errors.text(), "quillbox.media: cannot play \"" + path.toStdString() +
+                                         "\": " + reason + "\n");
+        }
+        QLoggingCategory::setFilterRules(QStringLiteral("quillbox.*=false"));
+        StderrCapture errors;
+        Session s;
+        EXPECT_EQ(s.send("open " + quoted(path)), MediaService::CannotOpen);
+        EXPECT_EQ(errors.text(), "");
+        QLoggingCategory::setFilterRules(QString());
+    }
 }
 
 // The RIFF headers before the frames and the INFO list after them are not played: the length
@@ -300,7 +341,13 @@ TEST(GstMediaService, RealWorldFilesPlayOrAreRefused) {
         EXPECT_EQ(s.send("close " + alias), MediaService::Ok);
     }
     EXPECT_GE(played, int(mustPlay.size()));
-    EXPECT_EQ(errors.text(), "");
+    // Nothing but one line for each refused file, naming it and why.
+    const QStringList lines =
+        QString::fromStdString(errors.text()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), files.size() - played) << lines.join(u'\n').toStdString();
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("quillbox.media: cannot play \"") + shared))
+            << line.toStdString();
 }
 
 } // namespace
