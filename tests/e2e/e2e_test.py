@@ -594,15 +594,31 @@ def case_missing_plugin(desktop, player, work):
     song = os.path.join(work, "tone.mp3")
     shutil.copy(os.path.join(MEDIA, "tone.mp3"), song)
     process = desktop.start(player, song, stderr=subprocess.PIPE)
-    boxes = desktop.wait_for_windows("^Quillbox$")
-    if not boxes:
-        fail("no message box appeared")
-    desktop.xdotool("windowfocus", "--sync", boxes[0])
-    desktop.xdotool("key", "Return")
+    # The control window is called Quillbox too until its caption shows the times, which it
+    # does before the file is opened: the box is the other window of that name.
     main = desktop.wait_for_windows(r" \|")
     if not main:
-        fail("no player window after the box")
-    quit_with_esc(desktop, process)
+        fail("no player window")
+    deadline = time.monotonic() + 20
+    boxes = []
+    while not boxes and time.monotonic() < deadline:
+        boxes = [w for w in desktop.windows("^Quillbox$") if w not in main]
+        time.sleep(0.1)
+    if not boxes:
+        fail("no message box appeared")
+    # Under load the first Return can come before the box has the focus: press until it goes.
+    deadline = time.monotonic() + 15
+    while boxes[0] in desktop.windows("^Quillbox$") and time.monotonic() < deadline:
+        desktop.xdotool("windowfocus", "--sync", boxes[0])
+        desktop.xdotool("key", "Return")
+        time.sleep(0.5)
+    if boxes[0] in desktop.windows("^Quillbox$"):
+        fail("the box did not close on Enter")
+    if process.poll() is not None:
+        fail("the player ended after the box")
+    # Standard error is unbuffered: all it will say about the open is there already.
+    process.kill()
+    process.wait()
     lines = process.stderr.read().decode(errors="replace").splitlines()
     refusal = 'quillbox.media: cannot play "%s": a GStreamer plugin is missing: ' % song
     if not any(line.startswith(refusal) and "MP3" in line for line in lines):
