@@ -95,6 +95,7 @@ bench: deps-bench
 	cmake --build $(BUILD_DIR) -j$$(nproc)
 	$(BUILD_DIR)/bench/quillbox_service_bench
 	bench/compare_with_gst_play.sh $(BUILD_DIR)
+	bench/compare_video_with_gst_play.sh $(BUILD_DIR)
 	bench/compare_with_peers.sh $(BUILD_DIR)
 
 fuzz: deps-fuzz
