@@ -19,8 +19,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 // A blocked bus must not freeze the player: the hold is a courtesy, not a must.
 constexpr int kBusTimeoutMs = 2000;
 
-bool busOffersScreenSaver() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+bool busOffersScreenSaver(const QDBusConnection &bus) {
     if (!bus.isConnected() || !bus.interface())
         return false;
     return bus.interface()->isServiceRegistered(kService).value();
@@ -44,6 +43,10 @@ bool suspendX11(bool suspend) {
 
 } // namespace
 
+DesktopScreenSaver::DesktopScreenSaver() : bus_(QDBusConnection::sessionBus()) {}
+
+DesktopScreenSaver::DesktopScreenSaver(const QDBusConnection &bus) : bus_(bus) {}
+
 DesktopScreenSaver::~DesktopScreenSaver() {
     hold(false);
 }
@@ -53,12 +56,11 @@ void DesktopScreenSaver::hold(bool held) {
         return;
     held_ = held;
     if (held) {
-        if (busOffersScreenSaver()) {
+        if (busOffersScreenSaver(bus_)) {
             QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService,
                                                                QStringLiteral("Inhibit"));
             call << QStringLiteral("quillbox") << QStringLiteral("Playing a video");
-            const QDBusMessage reply =
-                QDBusConnection::sessionBus().call(call, QDBus::Block, kBusTimeoutMs);
+            const QDBusMessage reply = bus_.call(call, QDBus::Block, kBusTimeoutMs);
             if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
                 cookie_ = reply.arguments().constFirst().toUInt();
                 way_ = Way::Bus;
@@ -72,7 +74,7 @@ void DesktopScreenSaver::hold(bool held) {
         QDBusMessage call =
             QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("UnInhibit"));
         call << cookie_;
-        QDBusConnection::sessionBus().call(call, QDBus::Block, kBusTimeoutMs);
+        bus_.call(call, QDBus::Block, kBusTimeoutMs);
     } else if (way_ == Way::X11) {
         suspendX11(false);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QString>
 #include <cstdint>
 
@@ -20,7 +21,9 @@ public:
 // the suspend of a client that left.
 class DesktopScreenSaver : public ScreenSaver {
 public:
-    DesktopScreenSaver() = default;
+    // The session bus of the desktop, unless another connection is given.
+    DesktopScreenSaver();
+    explicit DesktopScreenSaver(const QDBusConnection &bus);
     DesktopScreenSaver(const DesktopScreenSaver &) = delete;
     DesktopScreenSaver &operator=(const DesktopScreenSaver &) = delete;
     ~DesktopScreenSaver() override;
@@ -32,6 +35,7 @@ public:
     Way way() const { return way_; }
 
 private:
+    QDBusConnection bus_;
     bool held_ = false;
     Way way_ = Way::Unheld;
     std::uint32_t cookie_ = 0;
