@@ -6,6 +6,7 @@
 #include "text/numbers.h"
 
 #include <QBitmap>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QTimer>
@@ -43,9 +44,8 @@ protected:
     void paintEvent(QPaintEvent *) override {}
 };
 
-// How often a loaded video window looks whether its video still plays, to give the
-// screensaver back once it paused or ended.
-constexpr int kScreenSaverWatchMs = 1000;
+// How often a loaded video window looks whether its video still plays.
+constexpr int kPlaybackWatchMs = 1000;
 
 } // namespace
 
@@ -67,9 +67,9 @@ VideoWindow::VideoWindow(const VideoWindowServices &services, VideoWindowHost &h
     pointerTimer->setInterval(4000);
     connect(pointerTimer, &QTimer::timeout, this, [this] { pointerTimerTick(); });
 
-    screenSaverWatch_ = new QTimer(this);
-    screenSaverWatch_->setInterval(kScreenSaverWatchMs);
-    connect(screenSaverWatch_, &QTimer::timeout, this, [this] { updateScreenSaver(); });
+    playbackWatch_ = new QTimer(this);
+    playbackWatch_->setInterval(kPlaybackWatchMs);
+    connect(playbackWatch_, &QTimer::timeout, this, [this] { watchPlayback(); });
 }
 
 VideoWindow::~VideoWindow() {
@@ -96,7 +96,7 @@ void VideoWindow::load() {
         services_.pointer.showCursor(true);
     }
     processPendingEvents();
-    screenSaverWatch_->start();
+    playbackWatch_->start();
     // Held from the start of a video; the watch asks the device about its end only later,
     // so opening sends the device nothing beyond its own commands.
     services_.screenSaver.hold(services_.state.videoMode &&
@@ -120,7 +120,7 @@ void VideoWindow::unload() {
     // The window goes; the object stays for the next load.
     loaded_ = false;
     pointerTimer->stop();
-    screenSaverWatch_->stop();
+    playbackWatch_->stop();
     services_.screenSaver.hold(false);
     hide();
 }
@@ -245,8 +245,8 @@ void VideoWindow::releaseScreenSaver() {
 }
 
 // The screensaver is held off while a video plays: given back when it pauses, stops, reaches
-// its end or the window goes.
-void VideoWindow::updateScreenSaver() {
+// its end or the window goes. The end also brings the controls back, once.
+void VideoWindow::watchPlayback() {
     const PlayerState &state = services_.state;
     bool playing = loaded_ && state.videoMode && state.playState == PlayState::Playing &&
                    !services_.channel.deviceName.isEmpty();
@@ -273,6 +273,13 @@ bool VideoWindow::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void VideoWindow::closeEvent(QCloseEvent *event) {
+    // Closed from outside (a window manager's close): the video ends as with Esc.
+    event->accept();
+    if (loaded_)
+        keyDown(Key::Escape, Modifier::None);
 }
 
 void VideoWindow::mouseMoveEvent(QMouseEvent *event) {

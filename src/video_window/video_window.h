@@ -95,19 +95,22 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showControls();
     void setOwnPointer(bool own);
-    void updateScreenSaver();
+    void watchPlayback();
 
     VideoWindowServices services_;
     VideoWindowHost &host_;
     TwipsGeometry geometry_;
     QCursor transparentPointer_;
-    QTimer *screenSaverWatch_;
+    // Each second while loaded: whether the video still plays (the screensaver hold) and
+    // whether it ran out.
+    QTimer *playbackWatch_;
     bool loaded_ = false;
     bool ownPointer_ = false;
     bool pointerLowered_ = false;

@@ -158,28 +158,35 @@ TEST_F(VideoWindowTest, TheWindowsTimerTickKeepsTickingWhileShownAndStopsOnceHid
     EXPECT_EQ(pointer.counter, before - 1);
 }
 
-TEST_F(VideoWindowTest, EscOnTheVideoEndsItAndBringsTheControlsHome) {
-    ControlWindow &f = startOn(QStringLiteral("clip.avi"));
-    const int startCounter = pointer.counter;
-    press(video(), Qt::Key_Space);
-    // Moved while shown over the video: the home stays where it was.
-    f.twips().move(&f, 1500, 1500);
-    const qsizetype from = service.commands.size();
-    press(video(), Qt::Key_Escape);
+// Esc on the video, or a close of the window from outside, ends the video.
+TEST_F(VideoWindowTest, EndingTheVideoBringsTheControlsHome) {
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc ? "Esc" : "closed from outside");
+        ControlWindow &f = startOn(QStringLiteral("clip.avi"));
+        const int startCounter = pointer.counter;
+        press(video(), Qt::Key_Space);
+        // Moved while shown over the video: the home stays where it was.
+        f.twips().move(&f, 1500, 1500);
+        const qsizetype from = service.commands.size();
+        if (esc)
+            press(video(), Qt::Key_Escape);
+        else
+            video().close();
 
-    EXPECT_FALSE(video().isLoaded());
-    EXPECT_FALSE(video().isVisible());
-    EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(f.twips().left(&f), state.homeLeft);
-    EXPECT_EQ(f.twips().top(&f), state.homeTop);
-    EXPECT_EQ(state.playState, PlayState::NoMedia);
-    EXPECT_FALSE(state.videoMode);
-    EXPECT_TRUE(commandsSince(from).contains(deviceCommand("close")));
-    EXPECT_TRUE(channel.deviceName.isEmpty());
-    EXPECT_EQ(f.titleLabel->text(), QStringLiteral("clip.avi"));
-    EXPECT_EQ(lifetime.ends, 0);
-    EXPECT_FALSE(screenSaver.held);
-    EXPECT_GE(pointer.counter, startCounter);
+        EXPECT_FALSE(video().isLoaded());
+        EXPECT_FALSE(video().isVisible());
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.twips().left(&f), state.homeLeft);
+        EXPECT_EQ(f.twips().top(&f), state.homeTop);
+        EXPECT_EQ(state.playState, PlayState::NoMedia);
+        EXPECT_FALSE(state.videoMode);
+        EXPECT_TRUE(commandsSince(from).contains(deviceCommand("close")));
+        EXPECT_TRUE(channel.deviceName.isEmpty());
+        EXPECT_EQ(f.titleLabel->text(), QStringLiteral("clip.avi"));
+        EXPECT_EQ(lifetime.ends, 0);
+        EXPECT_FALSE(screenSaver.held);
+        EXPECT_GE(pointer.counter, startCounter);
+    }
 }
 
 TEST_F(VideoWindowTest, EscOnTheShownControlsEndsTheProgram) {
