@@ -3,6 +3,9 @@
 #include <gst/video/video.h>
 #include <gst/video/videooverlay.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace quillbox {
 
 PictureOutput::PictureOutput(bool videoWindows)
@@ -94,9 +97,21 @@ void PictureOutput::applyWindowSize() {
 void PictureOutput::scaleTo(X11Windows::Size size) {
     if (!fill_)
         return;
+    // Only the picture is scaled, to the largest size of its shape that fits: ximagesink
+    // centres it and paints the bars itself once, so no frame carries (and no scaler fills)
+    // the black around it. Before the picture's size is known the scaler adds the bars.
+    X11Windows::Size fitted = size;
+    const std::int64_t w = pictureSize_.width;
+    const std::int64_t h = pictureSize_.height;
+    if (w > 0 && h > 0 && size.width > 0 && size.height > 0) {
+        if (size.width * h > size.height * w)
+            fitted.width = std::max<int>(1, int((size.height * w + h / 2) / h));
+        else
+            fitted.height = std::max<int>(1, int((size.width * h + w / 2) / w));
+    }
     const GstCapsPtr caps(
-        gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, size.width, "height", G_TYPE_INT,
-                            size.height, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
+        gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, fitted.width, "height", G_TYPE_INT,
+                            fitted.height, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
     g_object_set(fill_.get(), "caps", caps.get(), nullptr);
 }
 
