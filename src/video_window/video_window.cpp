@@ -111,8 +111,7 @@ void VideoWindow::unload() {
         if (controls.windowState() & Qt::WindowMinimized)
             controls.setWindowState(controls.windowState() & ~Qt::WindowMinimized);
         services_.state.playState = PlayState::NoMedia;
-        TwipsGeometry(services_.screen)
-            .move(&controls, services_.state.homeLeft, services_.state.homeTop);
+        geometry_.move(&controls, services_.state.homeLeft, services_.state.homeTop);
         host_.showWithPointerOnSeekBar();
         services_.channel.close();
     }
@@ -128,10 +127,10 @@ void VideoWindow::unload() {
 std::uint64_t VideoWindow::showFullScreen() {
     if (!loaded_)
         load();
-    if (!keyPreviewInstalled_) {
-        // Before the first map: the window manager reads it then.
+    // Before each map: a window manager reads the request then, and drops it when the window
+    // is withdrawn.
+    if (!isVisible())
         keepOutOfTaskBar(this);
-    }
     // The screen's own geometry, so the window covers it also where no window manager acts
     // on the full-screen request; where one does, the request keeps panels off the picture.
     geometry_.move(this, 0, 0, services_.screen.widthTwips, services_.screen.heightTwips);
