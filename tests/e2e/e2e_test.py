@@ -331,9 +331,10 @@ def wait_until(seconds, condition):
     return condition()
 
 
-def wait_for_picture(desktop, bars):
+def wait_for_picture(desktop, bars, controls_up=False):
     """The video covers the screen with its picture in the middle, not black, and black bars
-    of the given size (top and bottom) around it."""
+    of the given size (top and bottom) around it; the bottom one is not looked at while the
+    controls stand on it."""
     width, height = SCREEN
     shot = None
 
@@ -347,7 +348,7 @@ def wait_for_picture(desktop, bars):
     if not wait_until(10, shows_picture):
         fail("no picture in the middle of the screen")
     _, _, pixel = shot
-    for y in (2, bars - 8, height - bars + 8, height - 3):
+    for y in (2, bars - 8) if controls_up else (2, bars - 8, height - bars + 8, height - 3):
         for x in range(0, width, 64):
             if not dark(pixel(x, y)):
                 fail("not black at (%d, %d) outside the picture: %r" % (x, y, pixel(x, y)))
@@ -390,6 +391,10 @@ def case_video(desktop, player, work):
     x, y, w, h = window_box(desktop, desktop.windows(r" \|")[0])
     if abs(x + w / 2 - SCREEN[0] / 2) > 1 or y + h != SCREEN[1]:
         fail("controls at %r, not at the bottom centre" % ((x, y, w, h),))
+    # Ten seconds on from the controls: the picture stays in its place after the seek.
+    desktop.xdotool("key", "shift+Right")
+    time.sleep(0.5)
+    wait_for_picture(desktop, 152, controls_up=True)
     # 60 ticks of 70 ms: about 4.2 s, later on a busy machine, never much sooner.
     if not wait_until(15, lambda: not controls_shown(desktop)):
         fail("the control window did not hide again")
