@@ -71,8 +71,12 @@ int main(int argc, char **argv) {
     }
     quillbox::preferXWayland();
 
+    // The file to open is taken from argv as its bytes, and the toolkit sees the program's name
+    // alone: it would take a file called -reverse or -platform for one of its own options.
+    const QString commandLine = quillbox::commandLineText(argc, argv);
+    int toolkitArgc = 1;
     toolkitHandler = qInstallMessageHandler(startupHandler);
-    QApplication app(argc, argv);
+    QApplication app(toolkitArgc, argv);
     qInstallMessageHandler(toolkitHandler);
     QApplication::setApplicationName(QStringLiteral("quillbox"));
     QApplication::setDesktopFileName(QStringLiteral("quillbox"));
@@ -89,9 +93,9 @@ int main(int argc, char **argv) {
     quillbox::FontCellMeasure cell(screen);
     quillbox::DesktopScreenSaver screenSaver;
 
-    quillbox::ControlWindow form(quillbox::ControlWindowServices{
-        channel, state, pointer, dialog, messages, program, cell, screenSaver, screen,
-        quillbox::commandLineText(app.arguments())});
+    quillbox::ControlWindow form(quillbox::ControlWindowServices{channel, state, pointer, dialog,
+                                                                 messages, program, cell,
+                                                                 screenSaver, screen, commandLine});
     dialog.setParent(&form);
     messages.setParent(&form);
     // The media controls watch the window from its first command on; they join the session bus

@@ -40,13 +40,13 @@ void loadLyricFile(const QString &mediaPath, LyricTable &table) {
 
     // A lyric file that cannot be opened or read is no lyric file: the media must open and
     // play whatever happens to the text beside it.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = openOrdinaryFile(path);
+    if (!file)
         return;
     // Read one byte past the limit rather than asking for the size: files under /proc and the
     // like report a size of 0 and still deliver data.
-    const QByteArray bytes = file.read(kMaxLyricFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxLyricFileBytes)
+    const QByteArray bytes = file->read(kMaxLyricFileBytes + 1);
+    if (file->error() != QFileDevice::NoError || bytes.size() > kMaxLyricFileBytes)
         return;
 
     addTimedItems(readDelimitedItems(decodeFileText(bytes)), table);

@@ -1,6 +1,7 @@
 #include "media/media_channel.h"
 
 #include "media/command_vocabulary.h"
+#include "text/file_names.h"
 #include "text/numbers.h"
 
 #include <QFile>
@@ -61,13 +62,13 @@ std::int32_t MediaChannel::position() {
 }
 
 void MediaChannel::send(const QString &command) {
-    // Paths are never pushed through a narrower code page: encodeName gives the bytes the file
-    // system uses, so every file that exists can be named.
-    QByteArray area = QFile::encodeName(replyArea);
+    // Paths are never pushed through a narrower code page: they go as the bytes the file
+    // system uses (file_names.h), so every file that exists can be named.
+    QByteArray area = fileNameBytes(replyArea);
     area.resize(std::max<qsizetype>(area.size(), kReplyLength + 1), '\0');
-    service_.sendString(QFile::encodeName(command), area.data(), kReplyLength);
+    service_.sendString(fileNameBytes(command), area.data(), kReplyLength);
 
-    QString back = QFile::decodeName(QByteArray(area.constData(), kReplyLength));
+    QString back = fileNameText(QByteArrayView(area.constData(), kReplyLength));
     back.truncate(kReplyLength);
     replyArea = back.leftJustified(kReplyLength, QLatin1Char(' '));
 }

@@ -12,12 +12,12 @@ namespace quillbox {
 namespace {
 
 QByteArray readTail(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = openOrdinaryFile(path);
+    if (!file)
         throw OpenFileError("cannot read the file");
-    if (file.size() < kId3v1TailSize || !file.seek(file.size() - kId3v1TailSize))
+    if (file->size() < kId3v1TailSize || !file->seek(file->size() - kId3v1TailSize))
         throw OpenFileError("file shorter than its tag tail");
-    const QByteArray tail = file.read(kId3v1TailSize);
+    const QByteArray tail = file->read(kId3v1TailSize);
     if (tail.size() != kId3v1TailSize)
         throw OpenFileError("tag tail cut short");
     return tail;

@@ -1,8 +1,9 @@
 #include "media/riff_file.h"
 
+#include "media/file_lookup.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
 
@@ -54,14 +55,8 @@ RiffFile::~RiffFile() {
 
 bool RiffFile::open(const QString &path) {
     close();
-    // Only ordinary files: QFile opens a directory for reading without complaint on Linux,
-    // and opening a named pipe would wait for a writer that never comes.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
-        return false;
-    return adopt(std::move(file));
+    std::unique_ptr<QFile> file = openOrdinaryFile(path);
+    return file && adopt(std::move(file));
 }
 
 bool RiffFile::openBytes(const QByteArray &bytes) {

@@ -4,7 +4,7 @@
     e2e_test.py PLAYER CASE     CASE: play | pause | single_instance | not_media | drag | video |
                                       media_controls | no_session_bus |
                                       file_named_like_option | signals | lost_display |
-                                      missing_plugin
+                                      missing_plugin | odd_names
 
 Each case starts a private X server (-displayfd picks a free display, -noreset keeps it up
 when the last client leaves), gives the player a private runtime folder for its instance lock,
@@ -112,7 +112,8 @@ class Desktop:
 
 
 def write_tone(path, seconds):
-    with wave.open(path, "wb") as out:
+    # Opened here: wave.open takes a path only as text, and a name may be bytes.
+    with open(path, "wb") as file, wave.open(file, "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
         out.setframerate(8000)
@@ -719,11 +720,31 @@ def case_lost_display(desktop, player, work):
     expect_nothing_left(tmpdir, work, "the lost display")
 
 
+def case_odd_names(desktop, player, work):
+    """Names that are not UTF-8 (Latin-1, Shift-JIS) and names like the toolkit's options play
+    when given on the command line."""
+    for name in (b"caf\xe9.wav", b"\x93\xfa\x96\x7b.wav"):
+        song = os.path.join(os.fsencode(work), name)
+        write_tone(song, 30)
+        process = start_playing(desktop, player, song)[0]
+        quit_with_esc(desktop, process, " playing %r" % name)
+    for name in ("-reverse", "-platform"):
+        write_tone(os.path.join(work, name), 30)
+        process = desktop.start(player, name, cwd=work)
+        found = desktop.wait_for_windows(r" \|")
+        if not found:
+            fail("no player window for a file called %s" % name)
+        if wait_advancing(desktop, found[0], 15)[2] != name:
+            fail("the caption does not name %s" % name)
+        quit_with_esc(desktop, process, " playing %s" % name)
+
+
 CASES = {"play": case_play, "pause": case_pause, "single_instance": case_single_instance,
          "not_media": case_not_media, "drag": case_drag, "video": case_video,
          "media_controls": case_media_controls, "no_session_bus": case_no_session_bus,
          "file_named_like_option": case_file_named_like_option, "signals": case_signals,
-         "lost_display": case_lost_display, "missing_plugin": case_missing_plugin}
+         "lost_display": case_lost_display, "missing_plugin": case_missing_plugin,
+         "odd_names": case_odd_names}
 
 
 def main():

@@ -4,10 +4,12 @@
 #include "support/fake_media_service.h"
 #include "support/id3v1_tail.h"
 #include "support/temp_files.h"
+#include "text/file_names.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 namespace quillbox {
@@ -40,7 +42,7 @@ protected:
 
     // The service reports `length` for the device opened under `path`.
     void reportLength(const QString &path, const QByteArray &length) {
-        service.replies[QFile::encodeName("status \"" + path + "\" length")] = length;
+        service.replies[fileNameBytes("status \"" + path + "\" length")] = length;
     }
 };
 
@@ -140,6 +142,28 @@ TEST_F(OpenMediaTest, OddNamesReachTheServiceWholeInsideTheQuotes) {
     reportLength(path, "1000");
     EXPECT_TRUE(openMedia(path, channel, state, host));
     EXPECT_EQ(service.commands.first(), "open " + QFile::encodeName('"' + path + '"'));
+}
+
+// Names that are not UTF-8 (Latin-1, Shift-JIS): the file is found, named to the service by its
+// own bytes, and its tags are read.
+TEST_F(OpenMediaTest, NamesThatAreNotUtf8ReachTheFileAndTheServiceAsTheirBytes) {
+    for (const QByteArray &name : {QByteArray("caf\xe9.mp3"), QByteArray("\x93\xfa\x96\x7b.mid")}) {
+        const QByteArray bytes = QFile::encodeName(dir.path()) + '/' + name;
+        QFile file;
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        file.write(QByteArray(300, 'x') + testing::id3v1Tail({{testing::Id3v1Field::Title, "T"}}));
+        file.close();
+
+        const QString path = fileNameText(bytes);
+        reportLength(path, "1000");
+        service.commands.clear();
+        EXPECT_TRUE(openMedia(path, channel, state, host)) << name.toHex().data();
+        EXPECT_EQ(service.commands.value(0), "open \"" + bytes + '"');
+        EXPECT_EQ(state.tags.title, "T");
+        channel.close();
+    }
 }
 
 } // namespace

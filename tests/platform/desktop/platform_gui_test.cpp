@@ -7,12 +7,14 @@
 #include "platform/desktop/pointer.h"
 #include "platform/desktop/text_measure.h"
 #include "platform/desktop/twips_geometry.h"
+#include "text/file_names.h"
 
 #include <QCursor>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace quillbox {
 namespace {
@@ -55,13 +57,25 @@ TEST(ModifierAndButtonMasks, AddUpTheirBits) {
     EXPECT_EQ(buttonMask(Qt::BackButton), MouseButton::None);
 }
 
+QString commandLineOf(std::vector<const char *> argv) {
+    return commandLineText(int(argv.size()), argv.data());
+}
+
 TEST(CommandLineText, JoinsTheArgumentsAfterTheProgramName) {
-    EXPECT_EQ(commandLineText({"quillbox"}), "");
-    EXPECT_EQ(commandLineText({}), "");
-    EXPECT_EQ(commandLineText({"quillbox", "/m/a b.mp3"}), "/m/a b.mp3");
-    EXPECT_EQ(commandLineText({"quillbox", "/m/a", "b.mp3"}), "/m/a b.mp3");
-    EXPECT_EQ(commandLineText({"quillbox", "\"/m/x.mp3\""}), "\"/m/x.mp3\"");
-    EXPECT_EQ(commandLineText({"quillbox", "", "x"}), " x");
+    EXPECT_EQ(commandLineOf({"quillbox"}), "");
+    EXPECT_EQ(commandLineOf({}), "");
+    EXPECT_EQ(commandLineOf({"quillbox", "/m/a b.mp3"}), "/m/a b.mp3");
+    EXPECT_EQ(commandLineOf({"quillbox", "/m/a", "b.mp3"}), "/m/a b.mp3");
+    EXPECT_EQ(commandLineOf({"quillbox", "\"/m/x.mp3\""}), "\"/m/x.mp3\"");
+    EXPECT_EQ(commandLineOf({"quillbox", "", "x"}), " x");
+    EXPECT_EQ(commandLineOf({"quillbox", "-reverse"}), "-reverse");
+    EXPECT_EQ(commandLineOf({"quillbox", "/m/\xe6\x97\xa5.mp3"}), u"/m/日.mp3"_qs);
+}
+
+// A name that is not UTF-8 comes back as its own bytes, joined blanks and all.
+TEST(CommandLineText, KeepsTheBytesOfANameThatIsNotUtf8) {
+    EXPECT_EQ(fileNameBytes(commandLineOf({"quillbox", "/m/caf\xe9", "\x93\xfa.mp3"})),
+              QByteArray("/m/caf\xe9 \x93\xfa.mp3"));
 }
 
 TEST(DialogFilter, BecomesTheToolkitsFormWithEveryPattern) {
