@@ -6,6 +6,9 @@
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace quillbox {
 
@@ -17,6 +20,9 @@ constexpr FourCc kRiffId = {'R', 'I', 'F', 'F'};
 constexpr FourCc kListId = {'L', 'I', 'S', 'T'};
 constexpr std::int64_t kHeaderSize = 8; // identifier and size
 constexpr std::int64_t kTypeSize = 4;
+// Large enough that a search through small chunks rarely refills it, small enough to stay in
+// the cache.
+constexpr std::int64_t kWindowSize = 64 * 1024;
 
 // A character above 0xFF has no single byte; it becomes '?', which no chunk written by a
 // RIFF writer uses as an identifier byte, so such a key simply finds nothing.
@@ -45,6 +51,21 @@ std::uint32_t littleEndian32(const char *p) {
 
 bool isRiffOrList(const FourCc &id) {
     return id == kRiffId || id == kListId;
+}
+
+// The index of the first byte that is not zero, or `length`. Eight bytes a step: zeros are
+// what a search passes most of.
+std::int64_t firstNonZeroByte(const char *bytes, std::int64_t length) {
+    std::int64_t i = 0;
+    for (; i + 32 <= length; i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0)
+            break;
+    }
+    while (i < length && bytes[i] == 0)
+        ++i;
+    return i;
 }
 
 } // namespace
@@ -78,6 +99,10 @@ bool RiffFile::adopt(std::unique_ptr<QIODevice> device) {
         return false;
     size_ = device->size();
     position_ = 0;
+    const auto *file = qobject_cast<const QFileDevice *>(device.get());
+    fd_ = file ? file->handle() : -1;
+    window_.clear();
+    windowStart_ = 0;
     device_ = std::move(device);
     return true;
 }
@@ -86,15 +111,64 @@ void RiffFile::close() {
     if (device_)
         device_->close();
     device_.reset();
+    fd_ = -1;
+    window_.clear();
+    windowStart_ = 0;
     bytes_.clear();
     size_ = 0;
     position_ = 0;
 }
 
+bool RiffFile::fillWindow(std::int64_t offset) {
+    window_.resize(qsizetype(std::min(kWindowSize, size_ - offset)));
+    windowStart_ = offset;
+    const std::int64_t got =
+        device_->seek(offset) ? device_->read(window_.data(), window_.size()) : -1;
+    window_.resize(qsizetype(std::max<std::int64_t>(got, 0)));
+    return !window_.isEmpty();
+}
+
 bool RiffFile::readAt(std::int64_t offset, char *buffer, std::int64_t count) {
-    if (!device_ || offset < 0 || count > size_ - offset)
+    if (!device_ || offset < 0 || count > size_ - offset || count > kWindowSize)
         return false;
-    return device_->seek(offset) && device_->read(buffer, count) == count;
+    const auto inWindow = [&] {
+        return offset >= windowStart_ && offset + count <= windowStart_ + window_.size();
+    };
+    if (!inWindow() && (!fillWindow(offset) || !inWindow()))
+        return false;
+    std::memcpy(buffer, window_.constData() + (offset - windowStart_), std::size_t(count));
+    return true;
+}
+
+std::int64_t RiffFile::skipHole(std::int64_t from, std::int64_t end) const {
+    if (fd_ < 0)
+        return from;
+    // The device keeps its own idea of the file offset and seeks before every read, but put
+    // the descriptor's offset back all the same.
+    const off_t saved = ::lseek(fd_, 0, SEEK_CUR);
+    errno = 0;
+    const off_t data = ::lseek(fd_, off_t(from), SEEK_DATA);
+    const int error = errno;
+    if (saved >= 0)
+        ::lseek(fd_, saved, SEEK_SET);
+    if (data < 0)
+        return error == ENXIO ? end : from; // ENXIO: nothing but hole up to the end
+    return std::clamp<std::int64_t>(data, from, end);
+}
+
+std::int64_t RiffFile::firstNonZero(std::int64_t from, std::int64_t end) {
+    std::int64_t at = from;
+    while (at < end) {
+        at = skipHole(at, end);
+        if (at >= end || !fillWindow(at))
+            return at;
+        const std::int64_t length = std::min<std::int64_t>(window_.size(), end - at);
+        const std::int64_t found = firstNonZeroByte(window_.constData(), length);
+        if (found < length)
+            return at + found;
+        at += length;
+    }
+    return end;
 }
 
 bool RiffFile::descend(ChunkInfo &chunk, const ChunkInfo *parent, RiffSearch search) {
@@ -164,6 +238,13 @@ bool RiffFile::descend(ChunkInfo &chunk, const ChunkInfo *parent, RiffSearch sea
             chunk.dwFlags = 0;
             position_ = typed ? dataOffset + kTypeSize : dataOffset;
             return true;
+        }
+        if (id == FourCc{} && size == 0) {
+            // Eight zero bytes that are not what the search wants: so is every header up to the
+            // first byte that is not zero. Go straight to the header that holds that byte.
+            const std::int64_t nonZero = firstNonZero(dataOffset, end);
+            at += kHeaderSize * std::max<std::int64_t>(1, (nonZero - at) / kHeaderSize);
+            continue;
         }
         at = dataOffset + std::int64_t(size) + (size & 1);
     }

@@ -35,8 +35,12 @@ enum class RiffSearch {
 // Sizes come straight from the file and are never trusted: every search steps forward by at
 // least a header, positions are 64-bit so no size wraps them, a search stops at the end of the
 // file (or of the parent's data), and reads stop at the end of the file. The file itself is
-// read with seeks, never loaded whole, so an INFO list behind megabytes of audio costs a few
-// small reads.
+// never loaded whole, so an INFO list behind megabytes of audio costs a few small reads.
+//
+// Searches read headers through a window of the file held in memory, so a search through
+// many small chunks costs memory bandwidth rather than a system call per header. A run of zero
+// bytes reads as a run of empty chunks without an identifier, 8 bytes each; the search passes
+// such a run in one step, and passes the holes of a sparse file without reading them at all.
 class RiffFile {
 public:
     RiffFile() = default;
@@ -77,10 +81,21 @@ public:
 
 private:
     bool adopt(std::unique_ptr<QIODevice> device);
-    // Reads exactly `count` bytes at `offset`, or fails.
+    // Reads exactly `count` bytes at `offset` through the window, or fails.
     bool readAt(std::int64_t offset, char *buffer, std::int64_t count);
+    // Makes the window start at `offset`; false when nothing could be read there.
+    bool fillWindow(std::int64_t offset);
+    // The first offset in [from, end) whose byte is not zero, or end.
+    std::int64_t firstNonZero(std::int64_t from, std::int64_t end);
+    // The first offset at or after `from` that is not in a hole of the file (end when the
+    // rest of the file is a hole); `from` itself when that cannot be told.
+    std::int64_t skipHole(std::int64_t from, std::int64_t end) const;
 
     std::unique_ptr<QIODevice> device_;
+    // The file descriptor under a file device, for finding holes; -1 for other devices.
+    int fd_ = -1;
+    QByteArray window_;
+    std::int64_t windowStart_ = 0;
     QByteArray bytes_; // what a QBuffer opened by openBytes reads from
     std::int64_t size_ = 0;
     std::int64_t position_ = 0;

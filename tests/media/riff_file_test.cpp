@@ -117,6 +117,43 @@ const QByteArray kZeroRun = [] {
     return b + chunk("INAM", "X");
 }();
 
+// Zero bytes read as empty chunks without an identifier, 8 bytes each; the search passes a run
+// of them in one step, across the edges of the window it reads through (64 KiB).
+const QByteArray kZeros = QByteArray(100000, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    ZeroRuns, RiffSearchCases,
+    ::testing::Values(SearchCase{"a run of zeros leads to the chunk behind it",
+                                 kZeros + chunk("data", "abcd"),
+                                 0,
+                                 RiffSearch::FindChunk,
+                                 "data",
+                                 {},
+                                 true,
+                                 "data",
+                                 4,
+                                 "",
+                                 100008,
+                                 100008},
+                      SearchCase{
+                          "a run that is no whole number of headers puts the chunk out of step",
+                          kZeros + QByteArray(4, '\0') + chunk("data", "abcd"),
+                          0,
+                          RiffSearch::FindChunk,
+                          "data",
+                          {},
+                          false},
+                      SearchCase{"zeros to the end of the file find nothing",
+                                 kZeros + QByteArray(3, '\0'),
+                                 8,
+                                 RiffSearch::FindList,
+                                 "INFO",
+                                 {},
+                                 false},
+                      SearchCase{"the parent's end stops the run", kZeros + chunk("data", "abcd"),
+                                 0, RiffSearch::FindChunk, "data", Parent{0, 50000}, false}),
+    testing::RowName());
+
 INSTANTIATE_TEST_SUITE_P(
     Layout, RiffSearchCases,
     ::testing::Values(
@@ -332,6 +369,33 @@ TEST(RiffFileOpen, ReadsAFileTheWayItReadsBytes) {
     file.close();
     EXPECT_FALSE(file.isOpen());
     EXPECT_FALSE(file.descend(name, nullptr, RiffSearch::AtPosition));
+}
+
+// A sparse file of 3 GiB: its hole reads as zeros, which the search passes without reading,
+// to the chunk behind it.
+TEST(RiffFileOpen, PassesTheHoleOfASparseFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.wav"));
+    const std::int64_t hole = std::int64_t(3) << 30;
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(header("RIFF", 0xFFFFFFF0u) + "WAVE");
+    ASSERT_TRUE(out.resize(12 + hole)); // costs no disk
+    ASSERT_TRUE(out.seek(12 + hole));
+    out.write(chunk("data", "abcd"));
+    out.close();
+
+    RiffFile file;
+    ASSERT_TRUE(file.open(path));
+    ChunkInfo riff, data;
+    riff.fccType = QStringLiteral("WAVE");
+    data.ckid = QStringLiteral("data");
+    ASSERT_TRUE(file.descend(riff, nullptr, RiffSearch::FindRiff));
+    ASSERT_TRUE(file.descend(data, &riff, RiffSearch::FindChunk));
+    EXPECT_EQ(data.dwDataOffset, std::uint32_t(12 + hole + 8));
+    char bytes[4];
+    ASSERT_EQ(file.read(bytes, 4), 4);
+    EXPECT_EQ(QByteArray(bytes, 4), "abcd");
 }
 
 TEST(RiffFileOpen, RefusesWhatIsNoReadableFile) {
