@@ -94,6 +94,8 @@ bench: deps-bench
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(EVERYTHING)
 	cmake --build $(BUILD_DIR) -j$$(nproc)
 	$(BUILD_DIR)/bench/quillbox_service_bench
+	$(BUILD_DIR)/bench/quillbox_riff_scan_bench
+	bench/lyrics_bench.sh $(BUILD_DIR)
 	bench/compare_with_gst_play.sh $(BUILD_DIR)
 	bench/compare_video_with_gst_play.sh $(BUILD_DIR)
 	bench/compare_with_peers.sh $(BUILD_DIR)
