@@ -93,6 +93,7 @@ test: deps-test
 bench: deps-bench
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(EVERYTHING)
 	cmake --build $(BUILD_DIR) -j$$(nproc)
+	$(BUILD_DIR)/bench/quillbox_channel_bench
 	$(BUILD_DIR)/bench/quillbox_service_bench
 	$(BUILD_DIR)/bench/quillbox_riff_scan_bench
 	bench/lyrics_bench.sh $(BUILD_DIR)

@@ -4,6 +4,8 @@
 // close); and the open of a 2 GiB file, which must cost no more than its headers. Sound goes
 // to the clocked silent sink, pictures to no window.
 
+#include "allocation_counter.h"
+
 #include "media/media_channel.h"
 #include "platform/gst/gst_media_service.h"
 
@@ -40,6 +42,7 @@ void BM_StatusPosition(benchmark::State &state) {
     openAndPlay(channel, fixture("tone.mp3"));
     const std::int32_t length = channel.length();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::uint64_t before = quillbox::bench::allocationCount();
     for (auto _ : state) {
         const std::int32_t position = channel.position();
         benchmark::DoNotOptimize(position);
@@ -51,6 +54,9 @@ void BM_StatusPosition(benchmark::State &state) {
             state.ResumeTiming();
         }
     }
+    // Every thread's: the playing device's streaming threads allocate as they go.
+    state.counters["allocations/query"] = benchmark::Counter(
+        double(quillbox::bench::allocationCount() - before) / double(state.iterations()));
     channel.close();
 }
 BENCHMARK(BM_StatusPosition);

@@ -4,14 +4,16 @@
 #include "text/file_names.h"
 #include "text/numbers.h"
 
-#include <QFile>
+#include <algorithm>
 
 namespace quillbox {
 
 using Action = MediaCommand::Action;
 
 MediaChannel::MediaChannel(MediaService &service)
-    : replyArea(kReplyLength, QChar(0)), service_(service) {}
+    : replyArea(kReplyLength, QChar(0)), service_(service), area_(kReplyLength + 1, '\0') {
+    statusCommand(Action::StatusLength); // the commands while nothing is open
+}
 
 void MediaChannel::open(const QString &path) {
     deviceName = deviceNameFor(path);
@@ -54,21 +56,42 @@ void MediaChannel::putDestination() {
 }
 
 std::int32_t MediaChannel::length() {
-    return queryNumber(composeMediaCommand(Action::StatusLength, deviceName));
+    return queryNumber(statusCommand(Action::StatusLength));
 }
 
 std::int32_t MediaChannel::position() {
-    return queryNumber(composeMediaCommand(Action::StatusPosition, deviceName));
+    return queryNumber(statusCommand(Action::StatusPosition));
+}
+
+const QByteArray &MediaChannel::statusCommand(Action action) {
+    if (statusDevice_ != deviceName || lengthCommand_.isEmpty()) {
+        statusDevice_ = deviceName;
+        lengthCommand_ = fileNameBytes(composeMediaCommand(Action::StatusLength, deviceName));
+        positionCommand_ = fileNameBytes(composeMediaCommand(Action::StatusPosition, deviceName));
+    }
+    return action == Action::StatusLength ? lengthCommand_ : positionCommand_;
 }
 
 void MediaChannel::send(const QString &command) {
     // Paths are never pushed through a narrower code page: they go as the bytes the file
     // system uses (file_names.h), so every file that exists can be named.
-    QByteArray area = fileNameBytes(replyArea);
-    area.resize(std::max<qsizetype>(area.size(), kReplyLength + 1), '\0');
-    service_.sendString(fileNameBytes(command), area.data(), kReplyLength);
+    send(fileNameBytes(command));
+}
 
-    QString back = fileNameText(QByteArrayView(area.constData(), kReplyLength));
+void MediaChannel::send(const QByteArray &command) {
+    service_.sendString(command, area_.data(), kReplyLength);
+
+    // Replies are digits, and what follows them in the area was there before: in place, one
+    // character a byte, the hot path allocates nothing.
+    const char *bytes = area_.constData();
+    const bool ascii = std::all_of(bytes, bytes + kReplyLength, [](char b) { return b >= 0; });
+    if (ascii && replyArea.size() == kReplyLength) {
+        QChar *out = replyArea.data();
+        for (int i = 0; i < kReplyLength; ++i)
+            out[i] = QChar(uchar(bytes[i]));
+        return;
+    }
+    QString back = fileNameText(QByteArrayView(bytes, kReplyLength));
     back.truncate(kReplyLength);
     replyArea = back.leftJustified(kReplyLength, QLatin1Char(' '));
 }
@@ -78,7 +101,7 @@ QString MediaChannel::reply() const {
     return end < 0 ? replyArea : replyArea.left(end);
 }
 
-std::int32_t MediaChannel::queryNumber(const QString &command) {
+std::int32_t MediaChannel::queryNumber(const QByteArray &command) {
     send(command);
     return wholeNumber(parseLeadingNumber(replyArea));
 }

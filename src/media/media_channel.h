@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/command_vocabulary.h"
 #include "media/media_service.h"
 
 #include <QString>
@@ -47,9 +48,18 @@ private:
     // One exchange with the service: the command in the file system's encoding, the reply
     // area converted back and assigned at fixed length.
     void send(const QString &command);
-    std::int32_t queryNumber(const QString &command);
+    void send(const QByteArray &command);
+    std::int32_t queryNumber(const QByteArray &command);
+    // The status commands of the device now named, composed again only when the name changes:
+    // the tick asks 5-11 of them every 70 ms.
+    const QByteArray &statusCommand(MediaCommand::Action action);
 
     MediaService &service_;
+    // The bytes the service writes into: kReplyLength of them and a NUL that stays.
+    QByteArray area_;
+    QString statusDevice_;
+    QByteArray lengthCommand_;
+    QByteArray positionCommand_;
 };
 
 } // namespace quillbox
