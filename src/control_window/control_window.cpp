@@ -73,9 +73,7 @@ void ControlWindow::buildControls() {
     // from the key handler.
     setFocusPolicy(Qt::StrongFocus);
 
-    timeStrip = new QLabel(this);
-    timeStrip->setTextFormat(Qt::PlainText);
-    timeStrip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    timeStrip = new TimeStrip(this);
     paintFlat(timeStrip, QColor(64, 64, 64));
     setTextColour(timeStrip, Qt::white);
 

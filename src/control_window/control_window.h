@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control_window/fixed_numbers.h"
+#include "control_window/time_strip.h"
 #include "lyrics/lyric_display.h"
 #include "lyrics/lyric_table.h"
 #include "media/media_channel.h"
@@ -140,7 +141,7 @@ public:
     double labelWidth() const override;
 
     // The controls, for the commands and for tests that look at them.
-    QLabel *timeStrip;
+    TimeStrip *timeStrip;
     QLabel *titleLabel;
     QWidget *seekTrack;
     QWidget *seekThumb;

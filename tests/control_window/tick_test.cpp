@@ -1,7 +1,10 @@
 #include "control_window/control_window_fixture.h"
 #include "support/test_names.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace quillbox::testing {
@@ -31,6 +34,45 @@ TEST_F(ControlWindowTest, ThumbStaysWhilePaused) {
     f.tick();
     EXPECT_EQ(f.twips().left(f.seekThumb), 195);
     EXPECT_EQ(f.timeStrip->text(), "  01:23:45/04:05:00");
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    QHash<QObject *, int> paints;
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+// The strip lies under the buttons; the digits that change do not, so the buttons never
+// repaint with them.
+TEST_F(ControlWindowTest, TickRepaintsTheDigitsNotTheButtons) {
+    ControlWindow &f = load();
+    dialog.choices = {QStringLiteral("/m/a.mp3")};
+    f.openFile();
+    times(83450, 245000);
+    f.tick();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QCoreApplication::processEvents();
+
+    PaintCounter counter;
+    for (QWidget *widget :
+         {static_cast<QWidget *>(f.timeStrip), static_cast<QWidget *>(f.closeButton),
+          static_cast<QWidget *>(f.minimiseButton)})
+        widget->installEventFilter(&counter);
+    for (int position : {83520, 83590, 84010}) {
+        times(position, 245000);
+        f.tick();
+        QCoreApplication::processEvents();
+    }
+
+    EXPECT_EQ(counter.paints.value(f.timeStrip), 3);
+    EXPECT_EQ(counter.paints.value(f.closeButton), 0);
+    EXPECT_EQ(counter.paints.value(f.minimiseButton), 0);
 }
 
 struct EndCase {
