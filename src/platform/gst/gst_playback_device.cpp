@@ -1,5 +1,6 @@
 #include "platform/gst/gst_playback_device.h"
 
+#include "platform/gst/decoder_ranks.h"
 #include "platform/gst/gst_log.h"
 
 #include <gst/pbutils/pbutils.h>
@@ -34,6 +35,7 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
     do {
         std::unique_ptr<GstPlaybackDevice> device(
             new GstPlaybackDevice(path, source->kind(), options));
+        preferMpg123(!source->lowRateMpegAudio());
         if (!device->playbin_) {
             device->refusal_ = "GStreamer's playbin element is missing";
         } else if (device->preroll(*source)) {
@@ -50,7 +52,7 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
 
 GstPlaybackDevice::GstPlaybackDevice(const QByteArray &name, MediaKind kind,
                                      const PlaybackOptions &options)
-    : name_(name), kind_(kind), picture_(options.videoWindows),
+    : name_(name), kind_(kind), picture_(options.videoWindows && mayHavePictures(kind)),
       playbin_(gst_element_factory_make("playbin", nullptr)) {
     if (!playbin_)
         return;

@@ -41,7 +41,50 @@ std::uint32_t littleEndianAt(QByteArrayView bytes, qsizetype offset, int width) 
     return value;
 }
 
+// A frame header of MPEG audio: eleven sync bits, then a version and a layer that exist.
+bool isMpegAudioFrame(QByteArrayView bytes) {
+    if (bytes.size() < 2 || std::uint8_t(bytes[0]) != 0xFF)
+        return false;
+    const std::uint8_t b = std::uint8_t(bytes[1]);
+    return (b & 0xE0) == 0xE0 && (b & 0x18) != 0x08 && (b & 0x06) != 0;
+}
+
+// A frame of MPEG-2 or MPEG-2.5 audio, not MPEG-1.
+bool isLowRate(QByteArrayView frame) {
+    return (std::uint8_t(frame[1]) & 0x18) != 0x18;
+}
+
+// Where the audio after an ID3v2 tag starts: its ten-byte header, the size (four 7-bit bytes)
+// and a footer when the flags announce one.
+std::int64_t afterId3v2(QByteArrayView head) {
+    std::int64_t size = 0;
+    for (int i = 6; i < 10; ++i) {
+        const std::uint8_t b = std::uint8_t(head[i]);
+        if (b & 0x80)
+            return -1;
+        size = size << 7 | b;
+    }
+    const bool footer = std::uint8_t(head[5]) & 0x10;
+    return 10 + size + (footer ? 10 : 0);
+}
+
 } // namespace
+
+bool mayHavePictures(MediaKind kind) {
+    switch (kind) {
+    case MediaKind::Other:
+    case MediaKind::MpegProgram:
+        return true;
+    case MediaKind::Midi:
+    case MediaKind::RiffMidi:
+    case MediaKind::RiffMp3:
+    case MediaKind::Wave:
+    case MediaKind::Au:
+    case MediaKind::MpegAudio:
+        break;
+    }
+    return false;
+}
 
 SniffedMedia sniffMedia(RiffFile &file) {
     SniffedMedia out;
@@ -63,6 +106,22 @@ SniffedMedia sniffMedia(RiffFile &file) {
                                                                 : MediaKind::Other;
         if (kind != MediaKind::Other && findDataChunk(file, out))
             out.kind = kind;
+    } else if (isMpegAudioFrame(head)) {
+        out.kind = MediaKind::MpegAudio;
+        out.lowRateMpegAudio = isLowRate(head);
+    } else if (head.size() == 12 && head.startsWith("ID3")) {
+        char frame[2] = {};
+        const std::int64_t audio = afterId3v2(head);
+        const QByteArrayView found(frame, audio > 0 && file.seek(audio) ? file.read(frame, 2) : 0);
+        if (isMpegAudioFrame(found)) {
+            out.kind = MediaKind::MpegAudio;
+            out.lowRateMpegAudio = isLowRate(found);
+        }
+    }
+    if (out.kind == MediaKind::RiffMp3) {
+        char frame[2] = {};
+        const QByteArrayView found(frame, file.seek(out.dataOffset) ? file.read(frame, 2) : 0);
+        out.lowRateMpegAudio = isMpegAudioFrame(found) && isLowRate(found);
     }
     return out;
 }

@@ -16,7 +16,12 @@ enum class MediaKind {
     Wave,        // a RIFF "WAVE" form with a "data" chunk
     Au,          // a Sun/NeXT audio file (".snd")
     MpegProgram, // an MPEG program stream (pack start code 00 00 01 BA)
+    MpegAudio,   // MPEG audio frames (an MP3), at the start or after an ID3v2 tag
 };
+
+// False for the kinds that hold sound only: their devices get no picture chain at all (no
+// converter, scaler, video sink, X connection or hidden window).
+bool mayHavePictures(MediaKind kind);
 
 struct SniffedMedia {
     MediaKind kind = MediaKind::Other;
@@ -27,6 +32,8 @@ struct SniffedMedia {
     // when they come before the data.
     QByteArray waveFormat;
     std::int64_t factSamples = -1;
+    // MPEG audio (MpegAudio, RiffMp3) whose first frame is MPEG-2 or 2.5 (16-24 kHz, 8-12 kHz).
+    bool lowRateMpegAudio = false;
 };
 
 // Reads only the headers it needs, through the same chunk walker as the tag reader; any bytes

@@ -24,6 +24,8 @@ public:
     static std::unique_ptr<MediaSource> open(const QByteArray &path, QByteArray &refusal);
 
     MediaKind kind() const { return sniffed_.kind; }
+    // MPEG audio of the low sample rates (see SniffedMedia).
+    bool lowRateMpegAudio() const { return sniffed_.lowRateMpegAudio; }
     // What playbin plays.
     QByteArray uri() const;
     // Sets up the source element playbin made for uri(), where the URI alone does not say what

@@ -69,6 +69,7 @@ struct SniffCase {
     std::int64_t dataOffset = 0;
     std::int64_t dataSize = 0;
     std::int64_t factSamples = -1;
+    bool lowRateMpegAudio = false;
 };
 
 class SniffMediaTest : public ::testing::TestWithParam<SniffCase> {};
@@ -79,6 +80,7 @@ TEST_P(SniffMediaTest, FindsTheKindAndTheData) {
     ASSERT_TRUE(file.openBytes(c.bytes));
     const SniffedMedia sniffed = sniffMedia(file);
     EXPECT_EQ(sniffed.kind, c.kind);
+    EXPECT_EQ(sniffed.lowRateMpegAudio, c.lowRateMpegAudio);
     if (c.kind == MediaKind::Other)
         return;
     EXPECT_EQ(sniffed.dataOffset, c.dataOffset);
@@ -104,12 +106,23 @@ const SniffCase kSniffed[] = {
     {"RIFF MIDI", riffForm("RMID", riffChunk("data", "MThd")), MediaKind::RiffMidi, 20, 4},
     {"RIFF MP3", riffForm("RMP3", riffChunk("data", "\xFF\xFB") + riffChunk("LIST", "INFO")),
      MediaKind::RiffMp3, 20, 2},
+    {"RIFF MPEG-2 audio", riffForm("RMP3", riffChunk("data", "\xFF\xF3")), MediaKind::RiffMp3, 20,
+     2, -1, true},
     {"RIFF form without data", riffForm("WAVE", riffChunk("fmt ", kFormat)), MediaKind::Other},
     {"empty data", riffForm("WAVE", riffChunk("data", "")), MediaKind::Other},
     {"a chunk size past the end hides the data",
      riffForm("WAVE", riffChunk("fmt ", kFormat, 0xFFFFFFF0) + riffChunk("data", "ab")),
      MediaKind::Other},
     {"other RIFF form", riffForm("AVI ", riffChunk("data", "ab")), MediaKind::Other},
+    {"MPEG audio frame", QByteArray("\xFF\xFB\x90\x64"), MediaKind::MpegAudio},
+    {"MPEG-2.5 audio frame", QByteArray("\xFF\xE3\x18\xC4"), MediaKind::MpegAudio, 0, 0, -1, true},
+    {"MPEG-2 audio after an ID3v2 tag", QByteArray("ID3\4\0\0\0\0\0\2xy\xFF\xF3\x70", 15),
+     MediaKind::MpegAudio, 0, 0, -1, true},
+    {"ID3v2 tag with a footer", QByteArray("ID3\4\0\x10\0\0\0\0abcdefghij\xFF\xFB", 22),
+     MediaKind::MpegAudio},
+    {"ID3v2 tag before text", QByteArray("ID3\4\0\0\0\0\0\2xyThese", 17), MediaKind::Other},
+    {"ID3v2 size past the end", QByteArray("ID3\4\0\0\0\0\x7F\x7F\xFF\xFB", 12), MediaKind::Other},
+    {"sync bits of a reserved layer", QByteArray("\xFF\xF9\x90\x64"), MediaKind::Other},
     {"too short", "RIFF", MediaKind::Other},
     {"nothing", "", MediaKind::Other},
 };
