@@ -15,6 +15,7 @@
 #include "platform/desktop/text_measure.h"
 #include "platform/desktop/unix_signals.h"
 #include "platform/gst/gst_media_service.h"
+#include "platform/gst/gst_warm_up.h"
 #include "platform/mpris/mpris_player.h"
 #include "platform/mpris/mpris_service.h"
 
@@ -76,6 +77,7 @@ int main(int argc, char **argv) {
     const QString commandLine = quillbox::commandLineText(argc, argv);
     int toolkitArgc = 1;
     toolkitHandler = qInstallMessageHandler(startupHandler);
+    quillbox::startGstWarmUp();
     QApplication app(toolkitArgc, argv);
     qInstallMessageHandler(toolkitHandler);
     QApplication::setApplicationName(QStringLiteral("quillbox"));

@@ -2,6 +2,7 @@
 
 #include "media/command_vocabulary.h"
 #include "platform/gst/gst_playback_device.h"
+#include "platform/gst/gst_warm_up.h"
 
 #include <charconv>
 #include <gst/gst.h>
@@ -29,8 +30,7 @@ void clearReply(char *reply, int replyLength) {
 GstMediaService::GstMediaService() : GstMediaService(Options{}) {}
 
 GstMediaService::GstMediaService(Options options) : options_(options) {
-    if (!gst_is_initialized())
-        gst_init(nullptr, nullptr);
+    finishGstWarmUp();
 }
 
 GstMediaService::~GstMediaService() = default;

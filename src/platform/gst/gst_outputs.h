@@ -16,6 +16,9 @@ namespace quillbox {
 // fakesink runs at ~300x).
 GstElement *makeAudioSink(bool silent);
 
+// Finds the sound sink ahead of the first makeAudioSink (any thread; once per process).
+void probeAudioSink();
+
 // The kind of picture output this process uses.
 enum class VideoOutputKind {
     Clocked,  // no X display (or silent): a fakesink that keeps the clock, no window

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace quillbox {
+
+// GStreamer's set-up for the player: gst_init (the plugin registry), the light decoders'
+// ranks, the playback plugins and the sound server's connection. startGstWarmUp runs it on a
+// thread of its own, first thing in main, so it overlaps the toolkit's connection to the
+// display and its fonts instead of delaying the first sound of a file named on the command
+// line. finishGstWarmUp waits for it, or does it on the spot when nothing started it; every
+// GstMediaService calls it before its first command.
+void startGstWarmUp();
+void finishGstWarmUp();
+
+} // namespace quillbox
