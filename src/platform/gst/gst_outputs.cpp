@@ -117,6 +117,9 @@ GstElement *makeVideoSink(VideoOutputKind kind) {
     GstElement *scale = gst_element_factory_make("videoscale", nullptr);
     GstElement *fill = gst_element_factory_make("capsfilter", "fill");
     GstElement *sink = gst_element_factory_make("ximagesink", "picture");
+    // From 8-bit YUV to 8-bit RGB dithering adds only noise, at a sixth of the conversion's
+    // cost; converting before scaling keeps it at the decoded size.
+    g_object_set(convert, "dither", 0, nullptr);
     g_object_set(scale, "add-borders", TRUE, nullptr);
     gst_bin_add_many(GST_BIN(bin), convert, scale, fill, sink, nullptr);
     gst_element_link_many(convert, scale, fill, sink, nullptr);
