@@ -32,6 +32,7 @@ NEEDS_test := $(RUN_PACKAGES) $(BUILD_PACKAGES) $(TEST_PACKAGES)
 NEEDS_bench := $(NEEDS_test) $(BENCH_PACKAGES)
 NEEDS_fuzz := $(RUN_PACKAGES) $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
 NEEDS_format := $(FORMAT_PACKAGES)
+NEEDS_sanitize := $(NEEDS_test)
 
 # apt-get needs root: through sudo for everyone else.
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
@@ -44,15 +45,15 @@ EVERYTHING := -DQUILLBOX_BUILD_TESTS=ON -DQUILLBOX_BUILD_BENCH=ON
 
 # deps-<target> are pattern rules: make never looks for a rule of a phony target.
 .PHONY: deps \
-	run package test bench fuzz format clean
+	run package test sanitize bench fuzz format clean
 
 deps: deps-$(FOR)
 
 # Installs what is missing of the list; when apt-get fails, tries each package alone and names
 # the ones that would not install.
 deps-%:
-	@case "$*" in run|package|test|bench|fuzz|format) ;; \
-		*) echo "make deps: FOR must be run, package, test, bench, fuzz or format" >&2; exit 2;; \
+	@case "$*" in run|package|test|sanitize|bench|fuzz|format) ;; \
+		*) echo "make deps: FOR must be run, package, test, sanitize, bench, fuzz or format" >&2; exit 2;; \
 	esac; \
 	missing=$$(for p in $(NEEDS_$*); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
@@ -90,6 +91,21 @@ test: deps-test
 	cmake --build $(BUILD_DIR) -j$$(nproc)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j2
 
+# The whole suite built with AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer in
+# a build folder of its own. The options apply while building too: test discovery runs the test
+# programs. What the libraries allocate while they load is not reported as a leak
+# (tests/sanitize/load_time_allocations.cpp); third-party leaks are suppressed one by one, each
+# with its reason, in tests/sanitize/lsan_suppressions.txt.
+SANITIZE_DIR ?= build-sanitize
+sanitize: export ASAN_OPTIONS = detect_leaks=1:check_initialization_order=1:strict_init_order=1
+sanitize: export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/sanitize/lsan_suppressions.txt
+sanitize: export UBSAN_OPTIONS = print_stacktrace=1:halt_on_error=1
+sanitize: deps-sanitize
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_SANITIZE=ON \
+		-DQUILLBOX_BUILD_TESTS=ON -DQUILLBOX_BUILD_BENCH=OFF
+	cmake --build $(SANITIZE_DIR) -j$$(nproc)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j2
+
 bench: deps-bench
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(EVERYTHING)
 	cmake --build $(BUILD_DIR) -j$$(nproc)
@@ -104,14 +120,11 @@ bench: deps-bench
 fuzz: deps-fuzz
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DQUILLBOX_FUZZ=ON $(PROGRAM_ONLY)
-	cmake --build build-fuzz -j$$(nproc) --target fuzz_riff_info fuzz_id3v1_tail
-	mkdir -p fuzz-out/riff fuzz-out/id3
-	build-fuzz/tests/fuzz/fuzz_riff_info -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
-		fuzz-out/riff tests/fixtures/riff
-	build-fuzz/tests/fuzz/fuzz_id3v1_tail -max_total_time=$(FUZZ_SECONDS) fuzz-out/id3
+	cmake --build build-fuzz -j$$(nproc) --target quillbox_fuzzers
+	tests/fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 format: deps-format
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-fuzz

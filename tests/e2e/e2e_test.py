@@ -153,8 +153,13 @@ def wait_advancing(desktop, window, seconds):
 def quit_with_esc(desktop, process, after=""):
     """Esc on the control window ends the player."""
     desktop.xdotool("key", "Escape")
-    if wait_exit(process, 10) is None:
+    code = wait_exit(process, 10)
+    if code is None:
         fail("Esc did not end the player" + after)
+    # A sanitizer build reports what it found at exit, with a status of its own.
+    if code != 0:
+        output = process.stdout.read().decode(errors="replace")
+        fail("the player ended with status %d%s:\n%s" % (code, after, output))
 
 
 def start_playing(desktop, player, song):

@@ -13,6 +13,8 @@ namespace {
 // FluidSynth 2 is the library with this soname.
 static_assert(FLUIDSYNTH_VERSION_MAJOR == 2, "the soname below belongs to FluidSynth 2");
 constexpr const char *kLibrary = "libfluidsynth.so.3";
+// The DLS reader FluidSynth is built with, when it is (already loaded with FluidSynth).
+constexpr const char *kInstpatchLibrary = "libinstpatch-1.0.so.2";
 constexpr const char *kSoundfontFolder = "/usr/share/sounds/sf2";
 constexpr const char *kDefaultSoundfont = "/usr/share/sounds/sf2/default-GM.sf2";
 // The player's own limit: a song with more tracks would not load and play silence.
@@ -73,6 +75,14 @@ const Fluid *fluid() {
         resolve(f.setLogFunction, "fluid_set_log_function");
         if (!complete)
             return nullptr; // the library stays loaded: unloading FluidSynth is not safe
+        // Every new synth initialises libinstpatch (FluidSynth's DLS reader) and every deleted
+        // one closes it, and each first initialisation registers its types' properties anew
+        // and never frees the old ones: ~2.5 kB lost per song opened. Initialised once more
+        // here and never closed, it stays up and later synths only count up and down.
+        if (void *instpatch = dlopen(kInstpatchLibrary, RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD)) {
+            if (auto init = reinterpret_cast<void (*)()>(dlsym(instpatch, "ipatch_init")))
+                init();
+        }
         // FluidSynth writes every complaint about a damaged song or soundfont to stderr; the
         // results of its calls say all the service needs.
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})

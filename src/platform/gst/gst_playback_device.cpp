@@ -12,6 +12,10 @@ namespace {
 // stuck, and the open fails rather than hang the player.
 constexpr GstClockTime kPrerollTimeout = 15 * GST_SECOND;
 constexpr guint kPlayFlagText = 1u << 2;
+// playbin's software volume: GStreamer 1.22's playsink never releases the volume element it
+// makes for it, ~3 kB lost with every device closed. The player sets no volume, so none is
+// made.
+constexpr guint kPlayFlagSoftVolume = 1u << 4;
 
 std::int64_t toMs(std::int64_t ns) {
     return ns / 1000000;
@@ -61,7 +65,7 @@ GstPlaybackDevice::GstPlaybackDevice(const QByteArray &name, MediaKind kind,
     guint flags = 0;
     g_object_get(playbin_.get(), "flags", &flags, nullptr);
     g_object_set(playbin_.get(), "audio-sink", makeAudioSink(options.silentAudio), "video-sink",
-                 picture_.sink(), "flags", flags & ~kPlayFlagText, nullptr);
+                 picture_.sink(), "flags", flags & ~(kPlayFlagText | kPlayFlagSoftVolume), nullptr);
 }
 
 bool GstPlaybackDevice::preroll(const MediaSource &source) {

@@ -1,0 +1,33 @@
+// Any bytes as a standard MIDI file through the rewrite to one tempo. A rewritten song is
+// already at one tempo of one millisecond a tick, so rewriting it again must change nothing.
+
+#include "platform/gst/midi_tempo_rewrite.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void check(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const std::optional<quillbox::ConstantTempoSong> song = quillbox::rewriteToConstantTempo(bytes);
+    if (!song)
+        return 0;
+    check(song->lengthMs >= 0);
+    check(song->smf.startsWith(QByteArrayView("MThd\0\0\0\6", 8)));
+
+    const std::optional<quillbox::ConstantTempoSong> again =
+        quillbox::rewriteToConstantTempo(song->smf);
+    check(again.has_value());
+    check(again->lengthMs == song->lengthMs);
+    check(again->smf == song->smf);
+    return 0;
+}
