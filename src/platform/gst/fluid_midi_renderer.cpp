@@ -87,16 +87,6 @@ const Fluid *fluid() {
         // results of its calls say all the service needs.
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             f.setLogFunction(level, nullptr, nullptr);
-        // FluidSynth sets its instrument-file library up with the first live synth and tears
-        // it down with the last; every round costs time and leaks ~2.5 kB, once per song
-        // opened and closed. A small synth that lives as long as the process holds it up.
-        fluid_settings_t *keeperSettings = f.newSettings();
-        if (keeperSettings) {
-            f.setInt(keeperSettings, "synth.polyphony", 1);
-            f.setInt(keeperSettings, "synth.reverb.active", 0);
-            f.setInt(keeperSettings, "synth.chorus.active", 0);
-            f.newSynth(keeperSettings);
-        }
         return &f;
     }();
     return loaded;
