@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -187,6 +188,40 @@ TEST(GstMediaService, OddFileNamesPlayAsTheyAre) {
 }
 
 // Two devices play side by side, each on its own playbin, and close independently.
+// A file emptied while it plays (truncated to 0 bytes) ends as a truncated file does: the
+// device stands at the end, with the position equal to the length, well before the length's
+// time has run out; it neither freezes nor keeps counting.
+TEST(GstMediaService, FileEmptiedWhilePlayingReachesTheEnd) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // 30 s of 8 kHz mono 16-bit samples behind a plain WAVE header.
+    constexpr int kRate = 8000, kSeconds = 30;
+    QByteArray wave("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 24);
+    auto le32 = [](quint32 v) {
+        char bytes[4];
+        qToLittleEndian<quint32>(v, bytes);
+        return QByteArray(bytes, 4);
+    };
+    wave += le32(kRate) + le32(kRate * 2) + QByteArray("\x02\0\x10\0data", 8);
+    wave += le32(kRate * 2 * kSeconds) + QByteArray(kRate * 2 * kSeconds, '\x10');
+    qToLittleEndian<quint32>(quint32(wave.size() - 8), wave.data() + 4);
+    const QString path = folder.filePath(QStringLiteral("emptied.wav"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(wave);
+    }
+
+    Session s;
+    const QByteArray alias = quoted(QFile::encodeName(path));
+    ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
+    ASSERT_EQ(s.length(alias), kSeconds * 1000);
+    s.send("play " + alias);
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(QFile::resize(path, 0));
+    EXPECT_TRUE(s.playsToTheEnd(alias, 10s)) << "stood at " << s.position(alias) << " ms";
+}
+
 TEST(GstMediaService, DevicesAreIndependent) {
     Session s;
     const QByteArray a = quoted(fixture("tone.wav"));
