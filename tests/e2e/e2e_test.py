@@ -155,7 +155,10 @@ def quit_with_esc(desktop, process, after=""):
     desktop.xdotool("key", "Escape")
     code = wait_exit(process, 10)
     if code is None:
-        fail("Esc did not end the player" + after)
+        focus = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], env=desktop.env,
+                               capture_output=True, text=True, timeout=20)
+        fail("Esc did not end the player%s (keys went to %r)" %
+             (after, (focus.stdout + focus.stderr).strip()))
     # A sanitizer build reports what it found at exit, with a status of its own.
     if code != 0:
         output = process.stdout.read().decode(errors="replace")

@@ -35,27 +35,49 @@ struct AudioDevice {
     std::atomic<GstElement *> spare{nullptr};
 };
 
+// The first of the sound sinks that opens, already open (READY); null when none does.
+GstElement *openSoundSink(const char *&factoryOpened) {
+    for (const char *factory : {"pulsesink", "alsasink"}) {
+        GstRunningElementPtr sink(gst_element_factory_make(factory, nullptr));
+        if (!sink)
+            continue;
+        gst_object_ref_sink(sink.get());
+        if (gst_element_set_state(sink.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
+            factoryOpened = factory;
+            return sink.release();
+        }
+    }
+    return nullptr;
+}
+
 AudioDevice &audioDevice() {
     static AudioDevice device;
     static std::once_flag probed;
     std::call_once(probed, [] {
-        for (const char *factory : {"pulsesink", "alsasink"}) {
-            GstRunningElementPtr sink(gst_element_factory_make(factory, nullptr));
-            if (!sink)
-                continue;
-            gst_object_ref_sink(sink.get());
-            if (gst_element_set_state(sink.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
-                device.factory = factory;
-                device.spare = sink.release();
-                return;
-            }
-        }
+        device.spare = openSoundSink(device.factory);
+        if (device.factory)
+            return;
         // Said once: the choice is made once for the whole run.
         qCWarning(lcMedia, "no sound output could be opened (neither a sound server through "
                            "pulsesink nor a device through alsasink): playing into a silent "
                            "output that keeps time");
     });
     return device;
+}
+
+// Set when the sound output went away during the run: each new device asks for it anew until
+// it opens again.
+std::atomic<bool> soundOutputGone{false};
+
+// The sound output asked for anew after it went away; null while it is still away.
+GstElement *reopenedSoundSink() {
+    const char *factory = nullptr;
+    GstElement *sink = openSoundSink(factory);
+    if (!sink)
+        return nullptr;
+    soundOutputGone = false;
+    qCInfo(lcMedia, "the sound output is back (%s)", factory);
+    return sink;
 }
 
 } // namespace
@@ -68,18 +90,34 @@ GstElement *makeAudioSink(bool silent) {
     if (silent)
         return clockedFakeSink("silent-audio");
     AudioDevice &device = audioDevice();
-    if (!device.factory)
+    GstElement *sink = nullptr;
+    if (soundOutputGone) {
+        // A spare opened before the loss is connected to what went away.
+        const GstRunningElementPtr stale(device.spare.exchange(nullptr));
+        sink = reopenedSoundSink();
+    } else if (device.factory) {
+        sink = device.spare.exchange(nullptr);
+        if (!sink)
+            sink = gst_element_factory_make(device.factory, nullptr);
+    }
+    if (!sink)
         return clockedFakeSink("silent-audio");
-    GstElement *sink = device.spare.exchange(nullptr);
-    if (sink)
-        g_object_force_floating(G_OBJECT(sink)); // handed on like a new one
-    else
-        sink = gst_element_factory_make(device.factory, nullptr);
+    if (g_object_is_floating(sink) == FALSE)
+        g_object_force_floating(G_OBJECT(sink)); // an opened one is handed on like a new one
     // The default 10 ms segments in a 200 ms buffer wake the audio threads a hundred times a
     // second; 40 ms in 400 ms costs a fifth less CPU, with no change to be heard in pause,
     // resume or lyric timing (positions come from the clock, not the segment).
     g_object_set(sink, "buffer-time", gint64(400000), "latency-time", gint64(40000), nullptr);
     return sink;
+}
+
+void soundOutputLost() {
+    soundOutputGone = true;
+}
+
+bool isSoundOutput(GstElement *sink) {
+    GstElementFactory *factory = sink ? gst_element_get_factory(sink) : nullptr;
+    return factory && g_strcmp0(gst_plugin_feature_get_name(factory), "fakesink") != 0;
 }
 
 VideoOutputKind videoOutputKind(bool silent) {

@@ -16,6 +16,13 @@ namespace quillbox {
 // fakesink runs at ~300x).
 GstElement *makeAudioSink(bool silent);
 
+// The sound output (the server or the device) went away while a device played into it: every
+// makeAudioSink from now on asks for it anew, and hands out the silent sink while it is away.
+void soundOutputLost();
+
+// True for a sink that plays into the sound output, false for the silent one.
+bool isSoundOutput(GstElement *sink);
+
 // Finds the sound sink ahead of the first makeAudioSink (any thread; once per process).
 void probeAudioSink();
 

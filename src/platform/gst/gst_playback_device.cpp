@@ -35,8 +35,11 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
     }
     // Each try plays on a pipeline of its own: one that has failed is not reused. A missing
     // plugin is the most useful reason any try gives; otherwise the last try's reason is told.
+    // A sound output that has gone away since it was last used fails the try that uses it: the
+    // file is tried once more, on the silent output where the sound output is still away.
     reason.clear();
-    do {
+    bool soundRetried = false;
+    for (;;) {
         std::unique_ptr<GstPlaybackDevice> device(
             new GstPlaybackDevice(path, source->kind(), options));
         preferMpg123(!source->lowRateMpegAudio());
@@ -49,7 +52,16 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
         }
         if (!reason.startsWith(kMissingPlugin))
             reason = device->refusal_;
-    } while (source->fallBack());
+        if (device->soundOutputFailed_ && !soundRetried) {
+            qCWarning(lcMedia, "the sound output failed while \"%s\" was opened: %s",
+                      path.constData(), device->refusal_.constData());
+            soundOutputLost();
+            soundRetried = true;
+            continue;
+        }
+        if (!source->fallBack())
+            break;
+    }
     qCWarning(lcMedia, "cannot play \"%s\": %s", path.constData(), reason.constData());
     return nullptr;
 }
@@ -64,8 +76,9 @@ GstPlaybackDevice::GstPlaybackDevice(const QByteArray &name, MediaKind kind,
     bus_.reset(gst_element_get_bus(playbin_.get()));
     guint flags = 0;
     g_object_get(playbin_.get(), "flags", &flags, nullptr);
-    g_object_set(playbin_.get(), "audio-sink", makeAudioSink(options.silentAudio), "video-sink",
-                 picture_.sink(), "flags", flags & ~(kPlayFlagText | kPlayFlagSoftVolume), nullptr);
+    soundSink_ = makeAudioSink(options.silentAudio);
+    g_object_set(playbin_.get(), "audio-sink", soundSink_, "video-sink", picture_.sink(), "flags",
+                 flags & ~(kPlayFlagText | kPlayFlagSoftVolume), nullptr);
 }
 
 bool GstPlaybackDevice::preroll(const MediaSource &source) {
@@ -147,6 +160,7 @@ bool GstPlaybackDevice::readRefusal(GstClockTime timeout) {
         gst_message_parse_error(message.get(), &error, nullptr);
         refusal_ = error ? QByteArray(error->message) : QByteArray("GStreamer reported an error");
         g_clear_error(&error);
+        soundOutputFailed_ = fromSoundOutput(message.get());
         break;
     }
     if (!missing.isEmpty())
@@ -175,9 +189,17 @@ std::int64_t GstPlaybackDevice::discoveredDuration() const {
 void GstPlaybackDevice::poll() {
     while (const GstMessagePtr message{gst_bus_pop(bus_.get())}) {
         switch (GST_MESSAGE_TYPE(message.get())) {
-        case GST_MESSAGE_EOS:
         case GST_MESSAGE_ERROR:
-            // After an error playback cannot go on: the device stands at the end.
+            if (lostSoundSink_ && gst_object_has_as_ancestor(GST_MESSAGE_SRC(message.get()),
+                                                             GST_OBJECT(lostSoundSink_.get())))
+                break; // more of what the lost sound output had to say
+            if (fromSoundOutput(message.get())) {
+                playOnWithoutSound(message.get());
+                break;
+            }
+            // After any other error playback cannot go on: the device stands at the end.
+            [[fallthrough]];
+        case GST_MESSAGE_EOS:
             atEnd_ = true;
             seekHeld_ = seekPending_ = false;
             break;
@@ -198,10 +220,47 @@ void GstPlaybackDevice::poll() {
     picture_.poll();
 }
 
+bool GstPlaybackDevice::fromSoundOutput(GstMessage *message) const {
+    return isSoundOutput(soundSink_) &&
+           gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(soundSink_));
+}
+
+// The sound server went away (or the sound device was unplugged): the song goes on from where
+// it stood, on the silent sink that keeps time, and later devices ask for the sound output anew.
+void GstPlaybackDevice::playOnWithoutSound(GstMessage *error) {
+    GError *gerror = nullptr;
+    gst_message_parse_error(error, &gerror, nullptr);
+    qCWarning(lcMedia,
+              "the sound output went away while \"%s\" played (%s): playing on without "
+              "sound; the next file opened tries the sound output again",
+              name_.constData(), gerror ? gerror->message : "no reason given");
+    g_clear_error(&gerror);
+    soundOutputLost();
+
+    const std::int64_t keptNs = currentPositionNs();
+    lostSoundSink_.reset(GST_ELEMENT(gst_object_ref(soundSink_)));
+    gst_element_set_state(playbin_.get(), GST_STATE_READY);
+    soundSink_ = makeAudioSink(true);
+    g_object_set(playbin_.get(), "audio-sink", soundSink_, nullptr);
+    gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
+    if (gst_element_get_state(playbin_.get(), nullptr, nullptr, kPrerollTimeout) ==
+        GST_STATE_CHANGE_FAILURE) {
+        atEnd_ = true;
+        return;
+    }
+    if (keptNs > 0)
+        sendSeek(keptNs);
+    if (playing_) {
+        seekHeld_ = false;
+        gst_element_set_state(playbin_.get(), GST_STATE_PLAYING);
+    }
+}
+
 void GstPlaybackDevice::play() {
     poll();
     if (atEnd_)
         return;
+    playing_ = true;
     seekHeld_ = false;
     settleSeek();
     gst_element_set_state(playbin_.get(), GST_STATE_PLAYING);
@@ -210,6 +269,7 @@ void GstPlaybackDevice::play() {
 
 void GstPlaybackDevice::pause() {
     poll();
+    playing_ = false;
     settleSeek();
     gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
 }
@@ -224,6 +284,7 @@ void GstPlaybackDevice::settleSeek() {
 void GstPlaybackDevice::seek(std::int64_t ms) {
     poll();
     const std::int64_t target = std::clamp<std::int64_t>(ms, 0, toMs(durationNs_)) * GST_MSECOND;
+    playing_ = false;
     gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
     if (target >= durationNs_ - GST_MSECOND) {
         atEnd_ = true;
@@ -231,6 +292,12 @@ void GstPlaybackDevice::seek(std::int64_t ms) {
         return;
     }
     atEnd_ = false;
+    sendSeek(target);
+}
+
+// Seeks the paused pipeline to `target` (stream time from zero); the device then stands there
+// until it plays.
+void GstPlaybackDevice::sendSeek(std::int64_t target) {
     // auparse turns a seek without a stop into an immediate end of stream.
     const bool explicitStop = kind_ == MediaKind::Au;
     GstEvent *event = gst_event_new_seek(
@@ -251,23 +318,27 @@ std::int64_t GstPlaybackDevice::lengthMs() {
 
 std::int64_t GstPlaybackDevice::positionMs() {
     poll();
+    return toMs(currentPositionNs());
+}
+
+std::int64_t GstPlaybackDevice::currentPositionNs() {
     if (atEnd_)
-        return toMs(durationNs_);
+        return durationNs_;
     // Until it plays again, a sought device stands exactly where it was asked to, though some
     // demuxers land a few milliseconds before (auparse).
     if (seekHeld_)
-        return toMs(seekTargetNs_);
+        return seekTargetNs_;
     if (seekPending_) {
         // A flushing seek makes the pipeline lose its state until the new position has
         // prerolled: till then the sinks know no position, and the target is the answer.
         if (gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC)
-            return toMs(seekTargetNs_);
+            return seekTargetNs_;
         seekPending_ = false;
     }
     gint64 position = 0;
     if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &position))
         lastPositionNs_ = std::clamp<std::int64_t>(position - startOffsetNs_, 0, durationNs_);
-    return toMs(lastPositionNs_);
+    return lastPositionNs_;
 }
 
 void GstPlaybackDevice::bindWindow(std::uint64_t handle) {

@@ -50,6 +50,10 @@ private:
     std::int64_t discoveredDuration() const;
     void poll();
     void settleSeek();
+    void sendSeek(std::int64_t targetNs);
+    std::int64_t currentPositionNs();
+    bool fromSoundOutput(GstMessage *message) const;
+    void playOnWithoutSound(GstMessage *error);
 
     // How a refusal for want of a plugin begins.
     static constexpr const char *kMissingPlugin = "a GStreamer plugin is missing: ";
@@ -64,6 +68,12 @@ private:
     PictureOutput picture_;
     GstRunningElementPtr playbin_;
     GstObjectPtr<GstBus> bus_;
+    GstElement *soundSink_ = nullptr; // held by playbin
+    // The sink whose sound output went away; held so its late errors are known for what
+    // they are.
+    GstObjectPtr<GstElement> lostSoundSink_;
+    // The sound output failed while the file was being opened.
+    bool soundOutputFailed_ = false;
 
     std::int64_t durationNs_ = 0;
     // MPEG program streams count time from the stream's first timestamp (540 ms in our test
@@ -71,6 +81,7 @@ private:
     std::int64_t startOffsetNs_ = 0;
     std::int64_t lastPositionNs_ = 0;
     bool atEnd_ = false;
+    bool playing_ = false;     // asked to play, not paused or sought since
     bool seekHeld_ = false;    // sought, not played since
     bool seekPending_ = false; // sought, the new position not yet prerolled
     std::int64_t seekTargetNs_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/gst/gst_media_service.h"
 
+#include "private_sound_server.h"
 #include "service_session.h"
 #include "support/shared_fixtures.h"
 #include "support/test_names.h"
@@ -24,6 +25,7 @@ using namespace std::chrono_literals;
 using testing::Clock;
 using testing::fixture;
 using testing::mediaFolder;
+using testing::PrivateSoundServer;
 using testing::quoted;
 using testing::Session;
 using testing::StderrCapture;
@@ -187,15 +189,9 @@ TEST(GstMediaService, OddFileNamesPlayAsTheyAre) {
     EXPECT_EQ(s.send("open " + quoted(QFile::encodeName(text))), MediaService::CannotOpen);
 }
 
-// Two devices play side by side, each on its own playbin, and close independently.
-// A file emptied while it plays (truncated to 0 bytes) ends as a truncated file does: the
-// device stands at the end, with the position equal to the length, well before the length's
-// time has run out; it neither freezes nor keeps counting.
-TEST(GstMediaService, FileEmptiedWhilePlayingReachesTheEnd) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    // 30 s of 8 kHz mono 16-bit samples behind a plain WAVE header.
-    constexpr int kRate = 8000, kSeconds = 30;
+// Writes `seconds` of 8 kHz mono 16-bit samples behind a plain WAVE header.
+void writeWave(const QString &path, int seconds) {
+    constexpr int kRate = 8000;
     QByteArray wave("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 24);
     auto le32 = [](quint32 v) {
         char bytes[4];
@@ -203,25 +199,92 @@ TEST(GstMediaService, FileEmptiedWhilePlayingReachesTheEnd) {
         return QByteArray(bytes, 4);
     };
     wave += le32(kRate) + le32(kRate * 2) + QByteArray("\x02\0\x10\0data", 8);
-    wave += le32(kRate * 2 * kSeconds) + QByteArray(kRate * 2 * kSeconds, '\x10');
+    wave += le32(kRate * 2 * seconds) + QByteArray(kRate * 2 * seconds, '\x10');
     qToLittleEndian<quint32>(quint32(wave.size() - 8), wave.data() + 4);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(wave);
+}
+
+// A file emptied while it plays (truncated to 0 bytes) ends as a truncated file does: the
+// device stands at the end, with the position equal to the length, well before the length's
+// time has run out; it neither freezes nor keeps counting.
+TEST(GstMediaService, FileEmptiedWhilePlayingReachesTheEnd) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("emptied.wav"));
-    {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(wave);
-    }
+    writeWave(path, 30);
 
     Session s;
     const QByteArray alias = quoted(QFile::encodeName(path));
     ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
-    ASSERT_EQ(s.length(alias), kSeconds * 1000);
+    ASSERT_EQ(s.length(alias), 30000);
     s.send("play " + alias);
     std::this_thread::sleep_for(700ms);
     ASSERT_TRUE(QFile::resize(path, 0));
     EXPECT_TRUE(s.playsToTheEnd(alias, 10s)) << "stood at " << s.position(alias) << " ms";
 }
 
+// The sound server goes away in the middle of a song: the song goes on from where it stood,
+// without sound but in time, and says why on stderr. The next file opened plays silently while
+// the server is away, and into the server again once it is back.
+TEST(GstMediaService, SongOutlivesItsSoundServer) {
+    if (!PrivateSoundServer::available())
+        GTEST_SKIP() << "pulseaudio and pactl are needed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("song.wav"));
+    writeWave(path, 30);
+    PrivateSoundServer server;
+    ASSERT_EQ(server.streams(), 0) << "the test's sound server did not start";
+
+    StderrCapture errors;
+    Session s({.silentAudio = false, .videoWindows = false});
+    const QByteArray alias = quoted(QFile::encodeName(path));
+    ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
+    s.send("play " + alias);
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(server.streams(), 1) << "the song does not play into the sound server";
+
+    // Asked as the player's tick asks, every 70 ms: the position never jumps to the end.
+    const std::int64_t beforeLoss = s.position(alias);
+    server.kill();
+    std::int64_t afterLoss = 0;
+    for (int tick = 0; tick < 15; ++tick) {
+        std::this_thread::sleep_for(70ms);
+        afterLoss = s.position(alias);
+        ASSERT_LT(afterLoss, 20000) << "the song jumped towards its end";
+    }
+    EXPECT_GE(afterLoss, beforeLoss);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(800ms);
+    const std::int64_t later = s.position(alias);
+    const auto wall =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_GE(later - afterLoss, wall / 2) << "time does not go on";
+    EXPECT_LE(later - afterLoss, wall + 150) << "time races";
+    const std::string said = errors.text();
+    EXPECT_NE(said.find("sound output went away"), std::string::npos) << said;
+    EXPECT_NE(said.find("song.wav"), std::string::npos) << said;
+    ASSERT_EQ(s.send("close " + alias), MediaService::Ok);
+
+    // While the server is away, the next file plays all the same.
+    ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
+    s.send("play " + alias);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_GT(s.position(alias), 200) << "the song does not play without its sound server";
+    ASSERT_EQ(s.send("close " + alias), MediaService::Ok);
+
+    // Back again: so is the sound.
+    ASSERT_TRUE(server.start());
+    ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
+    s.send("play " + alias);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(server.streams(), 1) << "the next song does not go back to the sound server";
+    EXPECT_EQ(s.send("close " + alias), MediaService::Ok);
+}
+
+// Two devices play side by side, each on its own playbin, and close independently.
 TEST(GstMediaService, DevicesAreIndependent) {
     Session s;
     const QByteArray a = quoted(fixture("tone.wav"));
