@@ -27,17 +27,7 @@ while [ ! -s "$work/display" ]; do sleep 0.1; done
 DISPLAY=:$(cat "$work/display")
 export DISPLAY XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb
 
-measure() { # name, command...
-    name=$1
-    shift
-    /usr/bin/time -v -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || true
-    awk -v name="$name" -F': ' '
-        /User time/ { user = $2 }
-        /System time/ { sys = $2 }
-        /Maximum resident set size/ { rss = $2 }
-        END { printf "%-22s CPU %6.2f s   peak RSS %7.1f MB\n", name, user + sys, rss / 1024 }
-    ' "$work/time"
-}
+. "$here/process_cost.sh"
 
 echo "Playing $file for $seconds s on a 1280 x 1024 Xvfb"
 measure "quillbox full screen" timeout -s TERM "$seconds" "$player" "$file"

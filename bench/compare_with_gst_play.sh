@@ -23,17 +23,7 @@ if [ -z "$file" ]; then
         -ac 2 -ar 44100 -c:a libmp3lame -b:a 128k "$file"
 fi
 
-measure() { # name, command...
-    name=$1
-    shift
-    /usr/bin/time -v -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || true
-    awk -v name="$name" -F': ' '
-        /User time/ { user = $2 }
-        /System time/ { sys = $2 }
-        /Maximum resident set size/ { rss = $2 }
-        END { printf "%-16s CPU %6.2f s   peak RSS %7.1f MB\n", name, user + sys, rss / 1024 }
-    ' "$work/time"
-}
+. "$here/process_cost.sh"
 
 echo "Playing $file for $seconds s"
 measure quillbox "$player" "$file" "$seconds"

@@ -25,6 +25,7 @@
 #include "platform/desktop/screen_saver.h"
 #include "platform/desktop/text_measure.h"
 #include "platform/gst/gst_media_service.h"
+#include "support/offscreen_platform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -207,20 +208,10 @@ BENCHMARK(BM_PeakMemoryOfOneOpen)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The offscreen platform warns on every raise(), which the window does each time it shows
-// itself; everything else is passed on.
-QtMessageHandler defaultHandler = nullptr;
-void quietOffscreen(QtMsgType type, const QMessageLogContext &context, const QString &text) {
-    if (text != QLatin1String("This plugin does not support raise()"))
-        defaultHandler(type, context, text);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-    defaultHandler = qInstallMessageHandler(quietOffscreen);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quillbox::testing::useOffscreenPlatform();
     QApplication app(argc, argv);
     registerFontSubstitutes();
     benchmark::Initialize(&argc, argv);

@@ -7,6 +7,7 @@
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/key_codes.h"
 #include "platform/desktop/message_box.h"
+#include "platform/desktop/window_activation.h"
 #include "text/numbers.h"
 
 #include <QCloseEvent>
@@ -146,16 +147,7 @@ void ControlWindow::minimiseButtonClick() {
 }
 
 void ControlWindow::showWindow() {
-    show();
-    raise();
-    // Without a window manager a shown window gets no keys until it is activated.
-    activateWindow();
-    if (!keyPreviewInstalled_ && windowHandle()) {
-        // Key preview on the native window: it sees each key once, before any widget does
-        // (a filter on the application would see it up to three times).
-        windowHandle()->installEventFilter(this);
-        keyPreviewInstalled_ = true;
-    }
+    showInFront(this, this);
 }
 
 void ControlWindow::setTickTimerEnabled(bool enabled) {

@@ -228,7 +228,6 @@ private:
     // The lines of the current file's lyric file and the cursor of the advance step.
     LyricTable lyrics_;
     // The window whose key events the key preview filter watches, once it exists.
-    bool keyPreviewInstalled_ = false;
     // A press on the window's own surface waits for its release to become a click.
     bool surfacePressed_ = false;
     std::unique_ptr<VideoWindow> video_;

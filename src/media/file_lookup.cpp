@@ -23,7 +23,10 @@ bool isOrdinaryFile(const QString &path) {
 }
 
 std::unique_ptr<QFile> openOrdinaryFile(const QString &path) {
-    const QByteArray name = fileNameBytes(path);
+    return openRegularFile(fileNameBytes(path));
+}
+
+std::unique_ptr<QFile> openRegularFile(const QByteArray &name) {
     if (!isRegularFile(name))
         return nullptr;
     // Non-blocking for the open alone: a file swapped for a pipe after the check must not hang

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <memory>
@@ -18,5 +19,8 @@ bool isOrdinaryFile(const QString &path);
 // file or cannot be opened. Only ordinary files: a directory would open for reading without
 // complaint, and a named pipe would wait for a writer that never comes.
 std::unique_ptr<QFile> openOrdinaryFile(const QString &path);
+
+// The same for a path given as the file system's bytes.
+std::unique_ptr<QFile> openRegularFile(const QByteArray &name);
 
 } // namespace quillbox

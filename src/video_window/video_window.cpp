@@ -2,6 +2,7 @@
 
 #include "platform/desktop/key_codes.h"
 #include "platform/desktop/pending_events.h"
+#include "platform/desktop/window_activation.h"
 #include "platform/desktop/window_hints.h"
 #include "text/numbers.h"
 
@@ -135,15 +136,7 @@ std::uint64_t VideoWindow::showFullScreen() {
     // on the full-screen request; where one does, the request keeps panels off the picture.
     geometry_.move(this, 0, 0, services_.screen.widthTwips, services_.screen.heightTwips);
     setWindowState(windowState() | Qt::WindowFullScreen);
-    show();
-    raise();
-    // Without a window manager a shown window gets no keys until it is activated.
-    activateWindow();
-    if (!keyPreviewInstalled_ && windowHandle()) {
-        // Key preview on the native window: each key once, before any widget sees it.
-        windowHandle()->installEventFilter(this);
-        keyPreviewInstalled_ = true;
-    }
+    showInFront(this, this);
     return surfaceHandle();
 }
 

@@ -114,7 +114,6 @@ private:
     bool loaded_ = false;
     bool ownPointer_ = false;
     bool pointerLowered_ = false;
-    bool keyPreviewInstalled_ = false;
     bool endSeen_ = false;
 };
 

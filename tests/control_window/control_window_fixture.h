@@ -98,10 +98,9 @@ public:
     CellSize measure(const QFont &) override { return size; }
 };
 
-// A control window on fakes: an 800 x 600 pixel screen at 15 twips per pixel and the cell
-// fixed at 300 x 300 twips unless a test changes it before make().
-class ControlWindowTest : public ::testing::Test {
-protected:
+// The fakes a control window runs on: an 800 x 600 pixel screen at 15 twips per pixel and the
+// cell fixed at 300 x 300 twips unless a test changes it before the window is made.
+struct FakePlayerServices {
     FakeMediaService service;
     MediaChannel channel{service};
     PlayerState state;
@@ -112,13 +111,21 @@ protected:
     FixedCell cell;
     RecordingScreenSaver screenSaver;
     ScreenMetrics screen{800 * 15.0, 600 * 15.0, 15.0, 15.0};
+
+    ControlWindowServices services(const QString &commandLine = QString()) {
+        return ControlWindowServices{channel,  state, pointer,     dialog, messages,
+                                     lifetime, cell,  screenSaver, screen, commandLine};
+    }
+};
+
+// A control window on the fakes.
+class ControlWindowTest : public ::testing::Test, protected FakePlayerServices {
+protected:
     std::unique_ptr<ControlWindow> window;
     QTemporaryDir dir;
 
     ControlWindow &make(const QString &commandLine = QString()) {
-        window = std::make_unique<ControlWindow>(
-            ControlWindowServices{channel, state, pointer, dialog, messages, lifetime, cell,
-                                  screenSaver, screen, commandLine});
+        window = std::make_unique<ControlWindow>(services(commandLine));
         return *window;
     }
 

@@ -1,22 +1,13 @@
 // Any bytes as a command to the media service: the parser must keep every view inside the
 // text, and a command it accepts must come back the same when composed from its parts.
 
+#include "fuzz_check.h"
 #include "media/command_vocabulary.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const QByteArrayView text(reinterpret_cast<const char *>(data), qsizetype(size));

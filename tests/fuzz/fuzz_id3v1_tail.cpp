@@ -1,5 +1,6 @@
 // Any bytes through the ID3v1 tail reader and the tag byte decoder.
 
+#include "fuzz_check.h"
 #include "media/bytes_to_text.h"
 #include "media/id3v1_tag.h"
 #include "media/open_file_error.h"
@@ -7,17 +8,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-
-namespace {
-
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const auto *chars = reinterpret_cast<const char *>(data);

@@ -2,6 +2,7 @@
 // Latin-1 (every character the parser knows is there); the text is also checked with its blanks
 // taken out, which must not change the number, and with a tail after a stop character.
 
+#include "fuzz_check.h"
 #include "text/numbers.h"
 
 #include <QString>
@@ -12,11 +13,6 @@
 #include <limits>
 
 namespace {
-
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
 
 bool sameNumber(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));

@@ -1,6 +1,7 @@
 // Any text through the line split: valid UTF-8 input is read as UTF-8 (so lyric lines make good
 // seeds), anything else as raw UTF-16 units, lone and paired surrogates included.
 
+#include "fuzz_check.h"
 #include "lyrics/line_split.h"
 
 #include <QByteArrayView>
@@ -10,11 +11,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
 
 QString textOf(QByteArrayView bytes) {
     if (bytes.isValidUtf8())

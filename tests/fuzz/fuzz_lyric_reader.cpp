@@ -1,6 +1,7 @@
 // Any bytes as the contents of a lyric file: decoding (UTF-8 or CP932), the delimited items and
 // the time stamps of the timed ones, the road loadLyricFile takes after reading the file.
 
+#include "fuzz_check.h"
 #include "lyrics/delimited_items.h"
 #include "lyrics/lyric_file.h"
 #include "lyrics/lyric_table.h"
@@ -13,11 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
 
 // A stamp has three fields of two characters, each at most 99 and at least -9 ("-9"), so a
 // time outside these bounds means a field was read past its two characters.

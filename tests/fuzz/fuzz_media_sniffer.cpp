@@ -1,21 +1,12 @@
 // Any bytes as the head of a media file through the sniffer, and the plain WAVE header it makes
 // for a WAVE form: that header with the data behind it must sniff as the same WAVE data.
 
+#include "fuzz_check.h"
 #include "media/riff_file.h"
 #include "platform/gst/media_sniffer.h"
 
 #include <QByteArray>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));

@@ -1,20 +1,11 @@
 // Any bytes as a standard MIDI file through the rewrite to one tempo. A rewritten song is
 // already at one tempo of one millisecond a tick, so rewriting it again must change nothing.
 
+#include "fuzz_check.h"
 #include "platform/gst/midi_tempo_rewrite.h"
 
 #include <QByteArray>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));

@@ -1,6 +1,7 @@
 // Any bytes through the RIFF chunk reader: a full walk of the chunk tree in memory, and the
 // INFO reader on the same bytes written to a file, the road opening a file takes.
 
+#include "fuzz_check.h"
 #include "media/open_file_error.h"
 #include "media/riff_file.h"
 #include "media/riff_info.h"
@@ -20,11 +21,6 @@ namespace {
 using quillbox::ChunkInfo;
 using quillbox::RiffFile;
 using quillbox::RiffSearch;
-
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
 
 // Descends into every chunk at every level, reads its data and ascends, checking that the
 // reader never reports more than the file holds.

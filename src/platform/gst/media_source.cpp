@@ -1,15 +1,13 @@
 #include "platform/gst/media_source.h"
 
+#include "media/file_lookup.h"
 #include "platform/gst/fluid_midi_renderer.h"
 #include "platform/gst/gst_ptr.h"
 #include "platform/gst/midi_audio_source.h"
 #include "platform/gst/midi_tempo_rewrite.h"
 
 #include <QFile>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillbox {
 namespace {
@@ -34,21 +32,13 @@ std::optional<QByteArray> readRange(RiffFile &file, qint64 offset, qint64 size) 
 std::unique_ptr<MediaSource> MediaSource::open(const QByteArray &path, QByteArray &refusal) {
     refusal = "the file cannot be read";
     // The path's bytes go to the system as they are: no decoding can alter a name that exists.
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    std::unique_ptr<QFile> file = openRegularFile(path);
+    if (!file)
         return nullptr;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    auto file = std::make_unique<QFile>();
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return nullptr;
-    }
 
     std::unique_ptr<MediaSource> source(new MediaSource);
     source->path_ = path;
-    source->fd_ = fd;
+    source->fd_ = file->handle();
     if (!source->file_.openDevice(std::move(file)))
         return nullptr;
     const SniffedMedia &sniffed = source->sniffed_ = sniffMedia(source->file_);
@@ -80,7 +70,7 @@ std::unique_ptr<MediaSource> MediaSource::open(const QByteArray &path, QByteArra
         // list after them, which a decoder would otherwise scan for frames, noise, and count
         // into the length it estimates from the size.
         auto bytes = std::make_shared<PlayedBytes>();
-        return bytes->appendFileRange(fd, sniffed.dataOffset, sniffed.dataSize) &&
+        return bytes->appendFileRange(source->fd_, sniffed.dataOffset, sniffed.dataSize) &&
                        source->play(std::move(bytes))
                    ? std::move(source)
                    : nullptr;

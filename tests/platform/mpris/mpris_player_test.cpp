@@ -17,17 +17,7 @@ namespace {
 
 // A player on fakes as the program wires it: the control window with the media controls
 // watching it. The song's position is whatever `positionMs` says; its length is 60 s.
-struct Rig {
-    FakeMediaService service;
-    MediaChannel channel{service};
-    PlayerState state;
-    RecordingPointer pointer;
-    FakeFileDialog dialog;
-    FakeMessageBoxes messages;
-    FakeLifetime lifetime;
-    FixedCell cell;
-    RecordingScreenSaver screenSaver;
-    ScreenMetrics screen{800 * 15.0, 600 * 15.0, 15.0, 15.0};
+struct Rig : FakePlayerServices {
     std::unique_ptr<ControlWindow> window;
     std::unique_ptr<MprisPlayer> controls;
     int positionMs = 0;
@@ -44,8 +34,7 @@ struct Rig {
                 return false;
             return true;
         };
-        window = std::make_unique<ControlWindow>(ControlWindowServices{
-            channel, state, pointer, dialog, messages, lifetime, cell, screenSaver, screen, {}});
+        window = std::make_unique<ControlWindow>(services());
         controls = std::make_unique<MprisPlayer>(*window, channel, state);
         window->load();
         if (!commandLine.isEmpty())
