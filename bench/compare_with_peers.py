@@ -11,7 +11,8 @@ listen to the sink's monitor for the first sound. The files are made here with f
 Python: a 192 kbps MP3, a General MIDI song that sounds from its first tick, and an MPEG-1
 320 x 240 clip. Each round plays every file in every player that can play it, one after the
 other (interleaved, so a drift of the machine's speed touches all players alike), for S seconds;
-then the player is asked to quit (SIGTERM; gst-play-1.0 gets SIGINT, its own quit key).
+then the player is asked to quit (SIGTERM; gst-play-1.0 gets SIGINT, its own quit key). A round
+of two seconds each, not measured, goes first: it leaves the caches every later start finds.
 
 The figures are medians over the rounds, and the ratios to gst-play-1.0 are medians of the
 round-by-round ratios.
@@ -178,11 +179,15 @@ def players(quillbox, kind):
     """(name, command, quit signal) of every player that can play this kind of file."""
     rows = [("quillbox", [quillbox], signal.SIGTERM)]
     if kind == "mpeg":
+        # Every player draws the picture full screen, as Quillbox does: 320 x 240 scaled to
+        # 1280 x 960 on the 1280 x 1024 screen (gst-play-1.0 has no full-screen switch).
         rows += [("gst-play-1.0", ["gst-play-1.0", "--no-interactive", "-q",
-                                   "--videosink=ximagesink"], signal.SIGINT),
-                 ("mpv", ["mpv", "--no-config", "--really-quiet", "--vo=x11", "--ao=pulse"],
-                  signal.SIGTERM),
-                 ("ffplay", ["ffplay", "-autoexit", "-loglevel", "quiet"], signal.SIGTERM)]
+                                   "--videosink=videoscale ! video/x-raw,width=1280,height=960 "
+                                   "! ximagesink"], signal.SIGINT),
+                 ("mpv", ["mpv", "--no-config", "--really-quiet", "--vo=x11", "--ao=pulse",
+                          "--fs"], signal.SIGTERM),
+                 ("ffplay", ["ffplay", "-fs", "-autoexit", "-loglevel", "quiet"],
+                  signal.SIGTERM)]
     elif kind == "midi":
         # Neither mpv nor ffplay decodes MIDI.
         rows += [("gst-play-1.0", ["gst-play-1.0", "--no-interactive", "-q"], signal.SIGINT)]
@@ -251,6 +256,12 @@ def main():
     desktop = Desktop(work)
     results = {}
     try:
+        # Unmeasured: the first process in the new HOME builds GStreamer's plugin registry and
+        # the other players' caches, which no later start pays again.
+        for kind, path in files.items():
+            for name, command, quit_signal in players(quillbox, kind):
+                print(f"warm-up: {kind} in {name}", file=sys.stderr)
+                play(desktop, command, path, 2, quit_signal)
         for round_number in range(args.rounds):
             for kind, path in files.items():
                 for name, command, quit_signal in players(quillbox, kind):
