@@ -436,6 +436,9 @@ def case_video(desktop, player, work):
     # 96 x 72 on 1280 x 1024: 1280 x 960, bars of 32.
     wait_for_picture(desktop, 32)
     desktop.xdotool("key", "Escape")
+    # The controls show before the video window goes: until it has, it still has the keys.
+    if not wait_until(5, lambda: not desktop.windows("^Quillbox video$")):
+        fail("Esc did not end the second video")
     if not wait_until(5, lambda: controls_shown(desktop)):
         fail("the control window did not come back after the second video")
     quit_with_esc(desktop, process, " after two videos")
