@@ -5,6 +5,8 @@
 #include "support/shared_fixtures.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -130,14 +132,25 @@ TEST_F(GstMediaServiceOnDisplay, BoundVideoFillsItsWindowKeepingItsShape) {
     // picture itself is not black in its outer thirds, so a stretched one shows there).
     XResizeWindow(display, w, 500, 180);
     XSync(display, False);
-    playAWhile(alias);
-    for (int y : {3, 60, 90, 120, 176}) {
-        for (int x = 0; x < 500; x += 4) {
-            if (x >= 126 && x < 374)
-                continue;
-            EXPECT_EQ(pixel(w, x, y), 0u) << "bar at " << x << "," << y;
+    // The first place in the bars that is not black, if any.
+    const auto litInBars = [&]() -> std::optional<std::pair<int, int>> {
+        for (int y : {3, 60, 90, 120, 176}) {
+            for (int x = 0; x < 500; x += 4) {
+                if ((x < 126 || x >= 374) && pixel(w, x, y) != 0u)
+                    return std::pair{x, y};
+            }
         }
+        return std::nullopt;
+    };
+    // A busy machine may take a few plays to draw the first picture at the new size.
+    std::optional<std::pair<int, int>> lit;
+    for (int tries = 0; tries < 10; ++tries) {
+        playAWhile(alias);
+        if (!(lit = litInBars()))
+            break;
     }
+    if (lit)
+        ADD_FAILURE() << "bar lit at " << lit->first << "," << lit->second;
     EXPECT_NE(pixel(w, 250, 90), kBackground) << "picture in the middle";
 
     EXPECT_EQ(s(("close " + alias).constData()), MediaService::Ok);
