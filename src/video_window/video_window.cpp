@@ -47,6 +47,9 @@ protected:
 
 // How often a loaded video window looks whether its video still plays.
 constexpr int kPlaybackWatchMs = 1000;
+// The pointer timer's first interval: how long after the controls come up the window first
+// looks whether they have gone (then once a second), to hide the pointer over the video.
+constexpr int kPointerTimerMs = 4000;
 
 } // namespace
 
@@ -65,7 +68,7 @@ VideoWindow::VideoWindow(const VideoWindowServices &services, VideoWindowHost &h
     surface->setGeometry(rect());
 
     pointerTimer = new QTimer(this);
-    pointerTimer->setInterval(4000);
+    pointerTimer->setInterval(kPointerTimerMs);
     connect(pointerTimer, &QTimer::timeout, this, [this] { pointerTimerTick(); });
 
     playbackWatch_ = new QTimer(this);
@@ -82,7 +85,7 @@ void VideoWindow::load() {
     endSeen_ = false;
     // The design-time settings, anew for each load.
     pointerTimer->stop();
-    pointerTimer->setInterval(4000);
+    pointerTimer->setInterval(kPointerTimerMs);
     setOwnPointer(true);
 
     const ScreenMetrics &screen = services_.screen;
@@ -158,7 +161,7 @@ void VideoWindow::keyDown(int keyCode, int) {
 // Brings the control window to the bottom centre of the screen, touching its bottom edge,
 // with the pointer over the seek bar. The idle count is left as it stands.
 void VideoWindow::showControls() {
-    pointerTimer->setInterval(4000);
+    pointerTimer->setInterval(kPointerTimerMs);
     pointerTimer->start();
     raisePointer();
     QWidget &controls = host_.controlWindow();

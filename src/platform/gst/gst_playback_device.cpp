@@ -238,6 +238,7 @@ void GstPlaybackDevice::playOnWithoutSound(GstMessage *error) {
     soundOutputLost();
 
     const std::int64_t keptNs = currentPositionNs();
+    const bool wasPlaying = GST_STATE_TARGET(playbin_.get()) == GST_STATE_PLAYING;
     lostSoundSink_.reset(GST_ELEMENT(gst_object_ref(soundSink_)));
     gst_element_set_state(playbin_.get(), GST_STATE_READY);
     soundSink_ = makeAudioSink(true);
@@ -250,7 +251,7 @@ void GstPlaybackDevice::playOnWithoutSound(GstMessage *error) {
     }
     if (keptNs > 0)
         sendSeek(keptNs);
-    if (playing_) {
+    if (wasPlaying) {
         seekHeld_ = false;
         gst_element_set_state(playbin_.get(), GST_STATE_PLAYING);
     }
@@ -260,7 +261,6 @@ void GstPlaybackDevice::play() {
     poll();
     if (atEnd_)
         return;
-    playing_ = true;
     seekHeld_ = false;
     settleSeek();
     gst_element_set_state(playbin_.get(), GST_STATE_PLAYING);
@@ -269,7 +269,6 @@ void GstPlaybackDevice::play() {
 
 void GstPlaybackDevice::pause() {
     poll();
-    playing_ = false;
     settleSeek();
     gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
 }
@@ -284,7 +283,6 @@ void GstPlaybackDevice::settleSeek() {
 void GstPlaybackDevice::seek(std::int64_t ms) {
     poll();
     const std::int64_t target = std::clamp<std::int64_t>(ms, 0, toMs(durationNs_)) * GST_MSECOND;
-    playing_ = false;
     gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
     if (target >= durationNs_ - GST_MSECOND) {
         atEnd_ = true;

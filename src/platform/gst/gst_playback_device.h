@@ -81,7 +81,6 @@ private:
     std::int64_t startOffsetNs_ = 0;
     std::int64_t lastPositionNs_ = 0;
     bool atEnd_ = false;
-    bool playing_ = false;     // asked to play, not paused or sought since
     bool seekHeld_ = false;    // sought, not played since
     bool seekPending_ = false; // sought, the new position not yet prerolled
     std::int64_t seekTargetNs_ = 0;
