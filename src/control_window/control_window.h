@@ -227,7 +227,6 @@ private:
     std::int32_t glideTarget_ = 0;
     // The lines of the current file's lyric file and the cursor of the advance step.
     LyricTable lyrics_;
-    // The window whose key events the key preview filter watches, once it exists.
     // A press on the window's own surface waits for its release to become a click.
     bool surfacePressed_ = false;
     std::unique_ptr<VideoWindow> video_;
