@@ -14,7 +14,6 @@
 #include "control_window/control_window.h"
 #include "lyrics/lyric_file.h"
 #include "media/media_channel.h"
-#include "media/player_state.h"
 #include "platform/desktop/file_open_dialog.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/key_codes.h"
@@ -25,6 +24,7 @@
 #include "platform/desktop/screen_saver.h"
 #include "platform/desktop/text_measure.h"
 #include "platform/gst/gst_media_service.h"
+#include "player/player.h"
 #include "support/offscreen_platform.h"
 
 #include <QApplication>
@@ -74,11 +74,11 @@ public:
 
 // The player as main.cpp builds it, in a folder holding a song without lyrics ("plain.mp3")
 // and the same song with the largest lyric file of one shape beside it ("song.mp3").
-class Player {
+class PlayerRig {
 public:
-    explicit Player(LyricShape shape)
+    explicit PlayerRig(LyricShape shape)
         : service_(GstMediaService::Options{.silentAudio = true, .videoWindows = false}),
-          channel_(service_), cell_(screen_) {
+          channel_(service_), player_(channel_), cell_(screen_) {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder_.path()));
         const QString tone = QStringLiteral(QUILLBOX_MEDIA_FIXTURES "/tone.mp3");
         QFile::copy(tone, path("plain.mp3"));
@@ -88,7 +88,7 @@ public:
             lyrics.write(largestLyricFile(shape));
         lyrics.close();
         window_ = std::make_unique<ControlWindow>(
-            ControlWindowServices{channel_, state_, pointer_, dialog_, messages_, program_, cell_,
+            ControlWindowServices{player_, pointer_, dialog_, messages_, program_, cell_,
                                   screenSaver_, screen_, QString()});
         window_->load();
     }
@@ -102,13 +102,14 @@ public:
     }
 
     ControlWindow &window() { return *window_; }
+    const Player &player() const { return player_; }
 
 private:
     QTemporaryDir folder_;
     ScreenMetrics screen_ = primaryScreenMetrics();
     GstMediaService service_;
     MediaChannel channel_;
-    PlayerState state_;
+    Player player_;
     QtPointer pointer_;
     ChosenInAdvance dialog_;
     QtMessageBoxes messages_;
@@ -127,7 +128,7 @@ struct KeyPress {
 // Shift+Right first, so the position lies past every line and each later sync passes them all.
 void BM_KeyWithLargestLyricFile(benchmark::State &state) {
     const auto shape = LyricShape(state.range(0));
-    Player player(shape);
+    PlayerRig player(shape);
     player.open("song.mp3");
     const KeyPress keys[] = {{Key::Right, Modifier::Shift}, {Key::N, 0}, {Key::N, 0},
                              {Key::Left, Modifier::Shift},  {Key::X, 0}, {Key::C, 0}};
@@ -139,7 +140,7 @@ void BM_KeyWithLargestLyricFile(benchmark::State &state) {
         player.window().repaint();
     }
     state.SetLabel(shape == LyricShape::ManyLines ? "lines" : "one_line");
-    state.counters["lines"] = player.window().lyricTable().count;
+    state.counters["lines"] = player.player().lyricTable().count;
 }
 BENCHMARK(BM_KeyWithLargestLyricFile)
     ->Arg(int(LyricShape::ManyLines))
@@ -154,7 +155,7 @@ BENCHMARK(BM_KeyWithLargestLyricFile)
 void BM_OpenFile(benchmark::State &state) {
     const bool withLyrics = state.range(0) != 0;
     const auto shape = state.range(0) == 2 ? LyricShape::OneLine : LyricShape::ManyLines;
-    Player player(shape);
+    PlayerRig player(shape);
     for (auto _ : state) {
         player.open(withLyrics ? "song.mp3" : "plain.mp3");
         player.window().repaint();
@@ -182,7 +183,7 @@ long statusKilobytes(const char *field) {
 void BM_PeakMemoryOfOneOpen(benchmark::State &state) {
     const bool withLyrics = state.range(0) != 0;
     const auto shape = state.range(0) == 2 ? LyricShape::OneLine : LyricShape::ManyLines;
-    Player player(shape);
+    PlayerRig player(shape);
     player.open("plain.mp3");
     player.window().tick();
     player.window().repaint();

@@ -1,7 +1,8 @@
 // Quillbox: the control window on the real services.
 #include "control_window/control_window.h"
 #include "media/media_channel.h"
-#include "media/player_state.h"
+#include "media_controls/mpris_player.h"
+#include "media_controls/mpris_service.h"
 #include "platform/desktop/command_line.h"
 #include "platform/desktop/display_check.h"
 #include "platform/desktop/file_open_dialog.h"
@@ -16,8 +17,7 @@
 #include "platform/desktop/unix_signals.h"
 #include "platform/gst/gst_media_service.h"
 #include "platform/gst/gst_warm_up.h"
-#include "platform/mpris/mpris_player.h"
-#include "platform/mpris/mpris_service.h"
+#include "player/player.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -87,7 +87,7 @@ int main(int argc, char **argv) {
     const quillbox::ScreenMetrics screen = quillbox::primaryScreenMetrics();
     quillbox::GstMediaService service;
     quillbox::MediaChannel channel(service);
-    quillbox::PlayerState state;
+    quillbox::Player player(channel);
     quillbox::QtPointer pointer;
     quillbox::QtFileOpenDialog dialog;
     quillbox::QtMessageBoxes messages;
@@ -95,14 +95,17 @@ int main(int argc, char **argv) {
     quillbox::FontCellMeasure cell(screen);
     quillbox::DesktopScreenSaver screenSaver;
 
-    quillbox::ControlWindow form(quillbox::ControlWindowServices{channel, state, pointer, dialog,
-                                                                 messages, program, cell,
-                                                                 screenSaver, screen, commandLine});
+    quillbox::ControlWindow form(quillbox::ControlWindowServices{
+        player, pointer, dialog, messages, program, cell, screenSaver, screen, commandLine});
     dialog.setParent(&form);
     messages.setParent(&form);
-    // The media controls watch the window from its first command on; they join the session bus
+    // The media controls watch the player from its first command on; they join the session bus
     // only once load() is through, so a second instance, which ends inside it, never does.
-    quillbox::MprisPlayer mediaControls(form, channel, state);
+    quillbox::MprisPlayer mediaControls(player);
+    QObject::connect(&mediaControls, &quillbox::MprisPlayer::raiseRequested, &form,
+                     &quillbox::ControlWindow::raiseFromOutside);
+    QObject::connect(&mediaControls, &quillbox::MprisPlayer::quitRequested, &form,
+                     &quillbox::ControlWindow::unload);
     const quillbox::TerminationSignals endings([&form] { form.unload(); },
                                                [&channel] { channel.close(); });
     form.load();

@@ -1,7 +1,7 @@
 #include "control_window/control_window.h"
 
 #include "control_window/fixed_numbers.h"
-
+#include "control_window/flat_colours.h"
 #include "control_window/wrapping_label.h"
 
 #include "platform/desktop/fonts.h"
@@ -23,20 +23,6 @@ namespace quillbox {
 
 namespace {
 
-// A control whose background is one flat colour (and whose text colour is set with it).
-void paintFlat(QWidget *widget, const QColor &background) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, background);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-void setTextColour(QWidget *widget, const QColor &text) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, text);
-    widget->setPalette(palette);
-}
-
 // The press point inside a control, twips.
 double pressX(const QMouseEvent *event, const ScreenMetrics &screen) {
     return event->position().x() * screen.twipsPerPixelX;
@@ -50,15 +36,17 @@ double pressY(const QMouseEvent *event, const ScreenMetrics &screen) {
 
 ControlWindow::ControlWindow(const ControlWindowServices &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), services_(services),
-      channel_(services.channel), state_(services.state), geometry_(services.screen) {
+      player_(services.player), geometry_(services.screen) {
     buildControls();
-    video_ =
-        std::make_unique<VideoWindow>(VideoWindowServices{channel_, state_, services.pointer,
-                                                          services.screenSaver, services.screen},
-                                      *this);
+    video_ = std::make_unique<VideoWindow>(
+        VideoWindowServices{player_, services.pointer, services.screenSaver, services.screen},
+        *this);
+    player_.setDisplay(this);
 }
 
-ControlWindow::~ControlWindow() = default;
+ControlWindow::~ControlWindow() {
+    player_.releaseDisplay(this);
+}
 
 // Short enough to be read whole in the compact layout's time strip, which ends at the minimise
 // button: 21 half-width characters of the window's font (about 200 of its 226 pixels).
@@ -115,8 +103,6 @@ void ControlWindow::load() {
         services_.program.end();
         return;
     }
-    videoExtensions_ = {QStringLiteral(".mpg"), QStringLiteral(".mpeg"), QStringLiteral(".mpe"),
-                        QStringLiteral(".avi"), QStringLiteral(".wmv")};
     // Every listed type, each pattern with its dot and separated by ";".
     services_.openDialog.filter =
         QStringLiteral("All media Files|*.mid;*.rmi;*.smf;*.mp3;*.wmv;*.wma;*.au;*.avi;*.mpg;"
@@ -124,14 +110,13 @@ void ControlWindow::load() {
     largeLayout_ = true;
     layoutLarge();
     centreOnScreen();
-    state_.homeLeft = wholeNumber(geometry_.left(this));
-    state_.homeTop = wholeNumber(geometry_.top(this));
+    setHome(wholeNumber(geometry_.left(this)), wholeNumber(geometry_.top(this)));
     if (!services_.commandLine.isEmpty())
-        openPath(services_.commandLine);
+        player_.openFile(services_.commandLine, Player::titleOfPath(services_.commandLine));
 }
 
 void ControlWindow::unload() {
-    channel_.close();
+    player_.close();
     services_.pointer.showCursor(true);
     // The end comes at once, without destructors: give the screensaver back first.
     video_->releaseScreenSaver();
@@ -144,6 +129,24 @@ void ControlWindow::closeButtonClick() {
 
 void ControlWindow::minimiseButtonClick() {
     setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void ControlWindow::setHome(std::int32_t left, std::int32_t top) {
+    homeLeft_ = left;
+    homeTop_ = top;
+}
+
+void ControlWindow::raiseFromOutside() {
+    if (!isVisible())
+        return;
+    restoreFromMinimised();
+    raise();
+    activateWindow();
+}
+
+void ControlWindow::restoreFromMinimised() {
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
 void ControlWindow::showWindow() {
@@ -159,10 +162,6 @@ void ControlWindow::setTickTimerEnabled(bool enabled) {
 
 bool ControlWindow::isNormalState() const {
     return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
-}
-
-void ControlWindow::showPlainMessage(const QString &text) {
-    services_.messages.showPlain(text);
 }
 
 bool ControlWindow::eventFilter(QObject *watched, QEvent *event) {
@@ -209,8 +208,8 @@ bool ControlWindow::eventFilter(QObject *watched, QEvent *event) {
 
 bool ControlWindow::event(QEvent *event) {
     // The activate handler: an activated window is never left minimised.
-    if (event->type() == QEvent::WindowActivate && (windowState() & Qt::WindowMinimized))
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (event->type() == QEvent::WindowActivate)
+        restoreFromMinimised();
     return QWidget::event(event);
 }
 

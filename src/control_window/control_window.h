@@ -2,11 +2,6 @@
 
 #include "control_window/fixed_numbers.h"
 #include "control_window/time_strip.h"
-#include "lyrics/lyric_display.h"
-#include "lyrics/lyric_table.h"
-#include "media/media_channel.h"
-#include "media/open_media.h"
-#include "media/player_state.h"
 #include "platform/desktop/file_open_dialog.h"
 #include "platform/desktop/message_box.h"
 #include "platform/desktop/pointer.h"
@@ -14,11 +9,12 @@
 #include "platform/desktop/screen_saver.h"
 #include "platform/desktop/text_measure.h"
 #include "platform/desktop/twips_geometry.h"
+#include "player/player.h"
+#include "player/player_display.h"
 #include "video_window/video_window.h"
 
 #include <QColor>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -33,8 +29,7 @@ namespace quillbox {
 // services; GUI tests pass fakes (media service, pointer, dialog, message boxes, lifetime) and
 // a fixed cell.
 struct ControlWindowServices {
-    MediaChannel &channel;
-    PlayerState &state;
+    Player &player;
     Pointer &pointer;
     FileOpenDialog &openDialog;
     MessageBoxes &messages;
@@ -60,29 +55,16 @@ struct ControlWindowServices {
 //   |     ##=================================      |   seekThumb on seekTrack
 //   +----------------------------------------------+
 //
-// The play state (media/player_state.h) moves with the keys and the open-file command; only the
-// end of a video (Esc on the video window, or the next open) leads back to NoMedia, and the tick
-// never changes it, so a file played to its end stays Playing with the timer stopped:
-//
-//                 open a file, X
-//   NoMedia ------------------------> Playing
-//      |                              |    ^
-//      | F2, C              Space, Z, |    | Space, Z, X, open a file,
-//      |                        F2, C |    | Shift+arrow while a device is open
-//      v                              v    |
-//      +----------------------------> Paused
-//
-//   Playing, Paused --the end of a video (Esc on it, the next open)--> NoMedia
+// The window shows the Player (player/player.h) and drives it: its keys and clicks become the
+// Player's commands or the window's own actions (layout, minimise, quit). The Player asks it
+// for the display's steps in the middle of its commands (PlayerDisplay).
 //
 // Each job lives in its own file: start-up, shutdown and event routing (control_window.cpp),
-// the open-file command (open_file.cpp), layouts and pointer placement (layout.cpp), the window
-// drag (drag.cpp), the tick (tick.cpp), the seek bar (seek_bar.cpp), keys (key_commands.cpp),
-// clicks (mouse_commands.cpp) and the call points of the lyric engine (lyric_calls.cpp) and of
-// the video window (video_calls.cpp).
-class ControlWindow : public QWidget,
-                      public OpenMediaHost,
-                      public LyricLabel,
-                      public VideoWindowHost {
+// the open-file command's dialog (open_file.cpp), layouts and pointer placement (layout.cpp), the
+// window drag (drag.cpp), the tick (tick.cpp), the seek bar (seek_bar.cpp), keys
+// (key_commands.cpp), clicks (mouse_commands.cpp) and the steps the Player and the video window ask
+// of it (display_steps.cpp, video_calls.cpp).
+class ControlWindow : public QWidget, public PlayerDisplay, public VideoWindowHost {
     Q_OBJECT
 
 public:
@@ -94,9 +76,8 @@ public:
     // The unload handler: closes the media, shows the pointer and ends the program.
     void unload();
 
+    // The open-file command: the dialog, then the Player opens what was chosen.
     void openFile();
-    // The open-file command on a path given from outside the window, as a command-line path is.
-    void openPath(const QString &path);
 
     void layoutLarge();
     void layoutCompact();
@@ -105,7 +86,8 @@ public:
     // Centre on the screen, show, place the pointer.
     void centreOnScreen();
     // Show the pointer, put it over the seek bar, show the window.
-    void showWithPointerOnSeekBar() override;
+    void showWithPointerOnSeekBar();
+    QPoint seekBarPointerSpot(double nudgeTwips) const override;
 
     // One tick of `tickTimer`; the timer runs it, other commands run it directly.
     void tick();
@@ -113,9 +95,9 @@ public:
     // The key-down handler (key preview: it sees every key the window gets). `keyCode` is a
     // Key:: code and `modifiers` a sum of Modifier:: bits (key_codes.h).
     void keyDown(int keyCode, int modifiers);
-    // The jump of Shift+Left/Right to a position in milliseconds, sent unchecked: the device
-    // plays on from there and the lyrics follow.
-    void jumpTo(std::int32_t ms);
+    // Shows the window from outside (the desktop's media controls): un-minimised, raised and
+    // active. A window the video has hidden stays hidden: it comes back with the next key.
+    void raiseFromOutside();
     // The mouse handlers take the pressed buttons (MouseButton:: bits), the modifiers
     // (Modifier:: bits) and the press point inside the control, twips.
     // The window drag: runs until the button comes up again.
@@ -131,11 +113,15 @@ public:
     void closeButtonClick();
     void minimiseButtonClick();
 
-    // OpenMediaHost
+    // PlayerDisplay
     void showPlainMessage(const QString &text) override;
     std::uint64_t showVideoWindow() override;
-
-    // LyricLabel: titleLabel as the lyric display sees it, measured in the window's font, twips.
+    void showTitle(const QString &title) override;
+    void followPosition(bool follow) override;
+    void refresh() override;
+    void rewindThumb() override;
+    void closeVideoWindow() override;
+    // titleLabel as the lyric display sees it, measured in the window's font, twips.
     void showLyric(const QString &text) override;
     double textWidth(const QString &text) const override;
     double labelWidth() const override;
@@ -153,27 +139,19 @@ public:
     VideoWindow &videoWindow() { return *video_; }
 
     const TwipsGeometry &twips() const { return geometry_; }
-    const QString &filePath() const { return filePath_; }
-    const QString &mediaTitle() const { return mediaTitle_; }
     bool largeLayout() const override { return largeLayout_; }
     bool gliding() const { return gliding_; }
-    const LyricTable &lyricTable() const { return lyrics_; }
     bool dragging() const { return dragging_; }
+    // The window's remembered top-left, twips: where it comes back to when a video ends.
+    std::int32_t homeLeft() const { return homeLeft_; }
+    std::int32_t homeTop() const { return homeTop_; }
+    void setHome(std::int32_t left, std::int32_t top);
+    // Ticks since the last key or seek-bar use, counted while the window is shown over a
+    // playing video.
+    std::int16_t idleTicks() const { return idleTicks_; }
+    void setIdleTicks(std::int16_t ticks) { idleTicks_ = ticks; }
     // The text both labels show while nothing has been opened.
     static QString aboutText();
-
-signals:
-    // For observers outside the window, such as the desktop's media controls. The window never
-    // listens to them itself and nothing it does waits on them.
-    // The open-file command took a new file: the title label shows its title, no lyric line.
-    void fileOpening();
-    // A key command or the open-file command ended: the play state or the file may have changed.
-    void commandDone();
-    // The position jumped (seek, restart, stop, seek bar) and the lyrics were re-synced;
-    // a layout change re-syncs too.
-    void jumped();
-    // titleLabel shows a lyric line; a CR LF marks where the label breaks it.
-    void lyricShown(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -191,42 +169,31 @@ private:
     void setThumbColour(const QColor &colour);
     void setTitleLabelText(const QString &text);
     bool isNormalState() const;
-    bool isVideoPath(const QString &path) const;
     // The seek bar's thumb, measured from the track's left edge.
     double thumbOffset() const;
     void moveThumbTo(double offset);
     void seekToThumb();
     void glideStep();
 
-    // Call points of the lyric engine and the video window.
-    void clearLyrics();
-    void loadLyrics();
-    void syncLyrics();
-    void advanceLyrics();
-    void dismissVideoWindow();
-
     // VideoWindowHost
     QWidget &controlWindow() override { return *this; }
     void showControlWindow() override;
     void startTickTimer() override;
+    void restoreFromMinimised() override;
+    void returnHome() override;
 
     ControlWindowServices services_;
-    MediaChannel &channel_;
-    PlayerState &state_;
+    Player &player_;
     TwipsGeometry geometry_;
 
-    QString filePath_;
-    QString mediaTitle_;
-    QString commandPath_;
-    bool commandPending_ = false;
-    QStringList videoExtensions_;
+    std::int32_t homeLeft_ = 0;
+    std::int32_t homeTop_ = 0;
+    std::int16_t idleTicks_ = 0;
     bool largeLayout_ = false;
     bool dragging_ = false;
     bool gliding_ = false;
     std::int32_t glidePosition_ = 0;
     std::int32_t glideTarget_ = 0;
-    // The lines of the current file's lyric file and the cursor of the advance step.
-    LyricTable lyrics_;
     // A press on the window's own surface waits for its release to become a click.
     bool surfacePressed_ = false;
     std::unique_ptr<VideoWindow> video_;

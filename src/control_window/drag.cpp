@@ -20,10 +20,8 @@ void ControlWindow::timeStripMouseDown(int, int, double pressX, double pressY) {
     }
     // During video the home stays where it was, so ending the video brings the window back to
     // its place from before.
-    if (!state_.videoMode) {
-        state_.homeLeft = wholeNumber(geometry_.left(this));
-        state_.homeTop = wholeNumber(geometry_.top(this));
-    }
+    if (!player_.videoMode())
+        setHome(wholeNumber(geometry_.left(this)), wholeNumber(geometry_.top(this)));
 }
 
 void ControlWindow::timeStripMouseUp(int, int, double, double) {

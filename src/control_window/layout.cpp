@@ -1,6 +1,7 @@
 #include "control_window/control_window.h"
 
 #include "control_window/fixed_numbers.h"
+#include "control_window/flat_colours.h"
 
 #include "platform/desktop/pending_events.h"
 #include "text/numbers.h"
@@ -40,9 +41,9 @@ void ControlWindow::applyLayout(const LayoutCells &cells) {
     const double width = geometry_.width(this);
 
     geometry_.move(timeStrip, 0, 0, width, h * 0.9);
-    if (state_.playState != PlayState::NoMedia) {
-        setTitleLabelText(mediaTitle_);
-        syncLyrics();
+    if (player_.playState() != PlayState::NoMedia) {
+        setTitleLabelText(player_.title());
+        player_.syncLyrics();
     } else {
         setTitleLabelText(aboutText());
         timeStrip->setText(aboutText());
@@ -56,10 +57,7 @@ void ControlWindow::applyLayout(const LayoutCells &cells) {
                    buttonWidth, buttonHeight);
     geometry_.move(titleLabel, kTitleLabelInset, geometry_.height(timeStrip) + kTitleLabelGap,
                    width - 2 * kTitleLabelInset, h * cells.titleLines);
-    QPalette palette = titleLabel->palette();
-    palette.setColor(QPalette::Window, QColor(128, 176, 0));
-    titleLabel->setPalette(palette);
-    titleLabel->setAutoFillBackground(true);
+    paintFlat(titleLabel, QColor(128, 176, 0));
 
     geometry_.move(seekTrack, kSeekTrackLeft,
                    geometry_.height(titleLabel) + h * 0.1 + geometry_.top(titleLabel),
@@ -69,7 +67,7 @@ void ControlWindow::applyLayout(const LayoutCells &cells) {
                    kSeekThumbWidth, geometry_.height(seekTrack) + h * 0.2);
 
     showWithPointerOnSeekBar();
-    syncLyrics();
+    player_.syncLyrics();
     processPendingEvents();
 }
 
@@ -81,17 +79,22 @@ void ControlWindow::centreOnScreen() {
     showWithPointerOnSeekBar();
 }
 
+// The middle of the window's width, four fifths down its height: over the seek bar in both
+// layouts. nudgeTwips moves the point down before it is rounded to a pixel.
+QPoint ControlWindow::seekBarPointerSpot(double nudgeTwips) const {
+    const ScreenMetrics &screen = geometry_.screen();
+    return QPoint(
+        wholeNumber((geometry_.left(this) + geometry_.width(this) / 2) / screen.twipsPerPixelX),
+        wholeNumber((geometry_.top(this) + geometry_.height(this) / 5 * 4 + nudgeTwips) /
+                    screen.twipsPerPixelY));
+}
+
 void ControlWindow::showWithPointerOnSeekBar() {
     services_.pointer.showCursor(true);
     // Four twips, not pixels: the large layout's nudge is below one pixel and only decides
     // how a halfway value rounds.
-    const double nudge = largeLayout_ ? 4 : 0;
-    const ScreenMetrics &screen = geometry_.screen();
-    const int y = wholeNumber((geometry_.top(this) + geometry_.height(this) / 5 * 4 + nudge) /
-                              screen.twipsPerPixelY);
-    const int x =
-        wholeNumber((geometry_.left(this) + geometry_.width(this) / 2) / screen.twipsPerPixelX);
-    services_.pointer.setCursorPos(x, y);
+    const QPoint spot = seekBarPointerSpot(largeLayout_ ? 4 : 0);
+    services_.pointer.setCursorPos(spot.x(), spot.y());
     showWindow();
     processPendingEvents();
 }

@@ -37,11 +37,11 @@ void ControlWindow::timeStripDoubleClick() {
 
 // Right button with something loaded: the media information box; any other press opens a file.
 void ControlWindow::titleLabelMouseDown(int buttons, int, double, double) {
-    if (buttons == MouseButton::Right && state_.playState != PlayState::NoMedia) {
+    if (buttons == MouseButton::Right && player_.playState() != PlayState::NoMedia) {
         const QString lineEnd = QStringLiteral("\r\n");
-        const Tags &tags = state_.tags;
+        const Tags &tags = player_.tags();
         services_.messages.showInformation(
-            channel_.deviceName + lineEnd + QStringLiteral("Title:") + tags.title + lineEnd +
+            player_.deviceName() + lineEnd + QStringLiteral("Title:") + tags.title + lineEnd +
                 QStringLiteral("Artist:") + tags.artist + lineEnd + QStringLiteral("Album:") +
                 tags.album + lineEnd + QStringLiteral("Year:") + tags.year + lineEnd +
                 QStringLiteral("Comments:") + tags.comment,

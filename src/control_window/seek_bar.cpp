@@ -40,18 +40,16 @@ void ControlWindow::moveThumbTo(double offset) {
 }
 
 void ControlWindow::seekToThumb() {
-    const double trackWidth = geometry_.width(seekTrack);
-    channel_.seek(wholeNumber(channel_.length() * (thumbOffset() / trackWidth)));
-    channel_.play();
+    player_.seekToFraction(thumbOffset() / geometry_.width(seekTrack));
 }
 
 void ControlWindow::seekTrackMouseDown(int, int, double x, double) {
-    if (state_.playState != PlayState::Playing)
+    if (player_.playState() != PlayState::Playing)
         return;
     glidePosition_ = wholeNumber(thumbOffset());
     glideTarget_ = wholeNumber(x);
     gliding_ = true;
-    state_.idleTicks = 0;
+    idleTicks_ = 0;
     setTickTimerEnabled(true);
 }
 
@@ -65,19 +63,18 @@ void ControlWindow::glideStep() {
         setThumbColour(Qt::white);
         gliding_ = false;
         seekToThumb();
-        syncLyrics();
     }
 }
 
 void ControlWindow::seekTrackMouseUp(int, int, double, double) {
-    if (state_.playState != PlayState::Playing)
+    if (player_.playState() != PlayState::Playing)
         return;
     gliding_ = false;
     setThumbColour(Qt::white);
-    seekToThumb();
+    // The display follows the position again before the lyrics are re-synced with the seek.
     setTickTimerEnabled(true);
-    state_.idleTicks = 0;
-    syncLyrics();
+    idleTicks_ = 0;
+    seekToThumb();
 }
 
 } // namespace quillbox

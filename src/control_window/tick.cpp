@@ -14,37 +14,38 @@ namespace quillbox {
 // the service, in the order written, and a condition asks all its queries even when the first
 // already decides it: the count and order of the queries is what the service sees.
 void ControlWindow::tick() {
-    const QString titlePosition = formatTime(channel_.position());
-    const QString titleLength = formatTime(channel_.length());
-    setWindowTitle(titlePosition + u'/' + titleLength + QStringLiteral(" |") + filePath_);
-    const QString stripPosition = formatTime(channel_.position());
-    const QString stripLength = formatTime(channel_.length());
+    const QString titlePosition = formatTime(player_.position());
+    const QString titleLength = formatTime(player_.length());
+    setWindowTitle(titlePosition + u'/' + titleLength + QStringLiteral(" |") + player_.filePath());
+    const QString stripPosition = formatTime(player_.position());
+    const QString stripLength = formatTime(player_.length());
     timeStrip->setText(QStringLiteral("  ") + stripPosition + u'/' + stripLength);
 
-    if (channel_.length() > 0 && state_.playState == PlayState::Playing && !gliding_) {
-        const double position = channel_.position();
-        const double length = channel_.length();
+    if (player_.length() > 0 && player_.playState() == PlayState::Playing && !gliding_) {
+        const double position = player_.position();
+        const double length = player_.length();
         const double travel = geometry_.width(seekTrack) - geometry_.width(seekThumb);
         moveThumbTo(position / length * travel);
     }
 
     if (isVisible() && isNormalState()) {
-        advanceLyrics();
+        player_.advanceLyrics();
         if (gliding_)
             glideStep();
-        const std::int32_t length = channel_.length();
-        const std::int32_t position = channel_.position();
-        const bool lengthPositive = channel_.length() > 0;
+        const std::int32_t length = player_.length();
+        const std::int32_t position = player_.position();
+        const bool lengthPositive = player_.length() > 0;
         // The end of the media: the timer stops, the play state stays.
         if (length == position && lengthPositive)
             setTickTimerEnabled(false);
     }
 
     // During video the control window hides itself after a while without input.
-    if (isVisible() && isEnabled() && state_.playState == PlayState::Playing && state_.videoMode) {
-        state_.idleTicks += 1;
-        if (state_.idleTicks == kIdleTicksBeforeHide) {
-            state_.idleTicks = 0;
+    if (isVisible() && isEnabled() && player_.playState() == PlayState::Playing &&
+        player_.videoMode()) {
+        idleTicks_ += 1;
+        if (idleTicks_ == kIdleTicksBeforeHide) {
+            idleTicks_ = 0;
             hide();
             // Through the video window, which lowers the counter once for the whole spell and
             // takes the keys back.
@@ -54,10 +55,10 @@ void ControlWindow::tick() {
     }
 
     // Audio only: slow down while minimised, speed up again once restored.
-    if (!state_.videoMode && (windowState() & Qt::WindowMinimized) &&
+    if (!player_.videoMode() && (windowState() & Qt::WindowMinimized) &&
         tickTimer->interval() == kTickIntervalMs)
         tickTimer->setInterval(kMinimisedTickIntervalMs);
-    else if (!state_.videoMode && isNormalState() &&
+    else if (!player_.videoMode() && isNormalState() &&
              tickTimer->interval() == kMinimisedTickIntervalMs)
         tickTimer->setInterval(kTickIntervalMs);
 

@@ -14,9 +14,9 @@ std::uint64_t ControlWindow::showVideoWindow() {
     return video_->surfaceHandle();
 }
 
-// The open-file command before each open: a window that is not loaded is loaded and at once
-// unloaded, both with the previous file's video mode.
-void ControlWindow::dismissVideoWindow() {
+// Before each open and when the video ends: a window that is not loaded is loaded and at once
+// unloaded, both with the video mode of the file that is ending.
+void ControlWindow::closeVideoWindow() {
     if (!video_->isLoaded())
         video_->load();
     video_->unload();
@@ -28,6 +28,11 @@ void ControlWindow::showControlWindow() {
 
 void ControlWindow::startTickTimer() {
     setTickTimerEnabled(true);
+}
+
+void ControlWindow::returnHome() {
+    geometry_.move(this, homeLeft_, homeTop_);
+    showWithPointerOnSeekBar();
 }
 
 } // namespace quillbox

@@ -89,7 +89,7 @@ void VideoWindow::load() {
     setOwnPointer(true);
 
     const ScreenMetrics &screen = services_.screen;
-    if (services_.state.videoMode) {
+    if (services_.player.videoMode()) {
         host_.controlWindow().hide();
         lowerPointer();
         processPendingEvents();
@@ -103,21 +103,16 @@ void VideoWindow::load() {
     playbackWatch_->start();
     // Held from the start of a video; the watch asks the device about its end only later,
     // so opening sends the device nothing beyond its own commands.
-    services_.screenSaver.hold(services_.state.videoMode &&
-                               services_.state.playState == PlayState::Playing);
+    services_.screenSaver.hold(services_.player.videoMode() &&
+                               services_.player.playState() == PlayState::Playing);
 }
 
 void VideoWindow::unload() {
-    if (services_.state.videoMode) {
+    if (services_.player.videoMode()) {
         raisePointer();
-        QWidget &controls = host_.controlWindow();
         host_.showControlWindow();
-        if (controls.windowState() & Qt::WindowMinimized)
-            controls.setWindowState(controls.windowState() & ~Qt::WindowMinimized);
-        services_.state.playState = PlayState::NoMedia;
-        geometry_.move(&controls, services_.state.homeLeft, services_.state.homeTop);
-        host_.showWithPointerOnSeekBar();
-        services_.channel.close();
+        host_.restoreFromMinimised();
+        host_.returnHome();
     }
     processPendingEvents();
     // The window goes; the object stays for the next load.
@@ -149,10 +144,7 @@ std::uint64_t VideoWindow::surfaceHandle() {
 
 void VideoWindow::keyDown(int keyCode, int) {
     if (keyCode == Key::Escape) {
-        unload();
-        services_.channel.close();
-        services_.state.playState = PlayState::NoMedia;
-        services_.state.videoMode = false;
+        services_.player.endVideo();
     } else if (keyCode == Key::Space || keyCode == Key::Enter) {
         showControls();
     }
@@ -165,17 +157,13 @@ void VideoWindow::showControls() {
     pointerTimer->start();
     raisePointer();
     QWidget &controls = host_.controlWindow();
-    if (controls.windowState() & Qt::WindowMinimized)
-        controls.setWindowState(controls.windowState() & ~Qt::WindowMinimized);
+    host_.restoreFromMinimised();
     host_.showControlWindow();
     const ScreenMetrics &screen = services_.screen;
     geometry_.move(&controls, (screen.widthTwips - geometry_.width(&controls)) / 2,
                    screen.heightTwips - geometry_.height(&controls));
-    services_.pointer.setCursorPos(
-        wholeNumber((geometry_.left(&controls) + geometry_.width(&controls) / 2) /
-                    screen.twipsPerPixelX),
-        wholeNumber((geometry_.top(&controls) + geometry_.height(&controls) / 5 * 4) /
-                    screen.twipsPerPixelY));
+    const QPoint spot = host_.seekBarPointerSpot(0);
+    services_.pointer.setCursorPos(spot.x(), spot.y());
     setOwnPointer(false);
     processPendingEvents();
     controls.activateWindow();
@@ -242,12 +230,12 @@ void VideoWindow::releaseScreenSaver() {
 // The screensaver is held off while a video plays: given back when it pauses, stops, reaches
 // its end or the window goes. The end also brings the controls back, once.
 void VideoWindow::watchPlayback() {
-    const PlayerState &state = services_.state;
-    bool playing = loaded_ && state.videoMode && state.playState == PlayState::Playing &&
-                   !services_.channel.deviceName.isEmpty();
+    Player &player = services_.player;
+    bool playing = loaded_ && player.videoMode() && player.playState() == PlayState::Playing &&
+                   player.mediaOpen();
     if (playing) {
-        const std::int32_t length = services_.channel.length();
-        const std::int32_t position = services_.channel.position();
+        const std::int32_t length = player.length();
+        const std::int32_t position = player.position();
         const bool ended = length > 0 && position >= length;
         if (ended && !endSeen_) {
             endSeen_ = true;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "media/media_channel.h"
-#include "media/player_state.h"
 #include "platform/desktop/pointer.h"
 #include "platform/desktop/screen_saver.h"
 #include "platform/desktop/twips_geometry.h"
+#include "player/player.h"
 
 #include <QCursor>
+#include <QPoint>
 #include <QWidget>
 #include <cstdint>
 
@@ -24,13 +24,16 @@ public:
     // for us under a bare X server).
     virtual void showControlWindow() = 0;
     virtual void startTickTimer() = 0;
-    // Shows the pointer, puts it over the seek bar and shows the control window.
-    virtual void showWithPointerOnSeekBar() = 0;
+    // An activated window is never left minimised.
+    virtual void restoreFromMinimised() = 0;
+    // Where the pointer goes to be over the control window's seek bar, pixels.
+    virtual QPoint seekBarPointerSpot(double nudgeTwips) const = 0;
+    // The control window goes back to its remembered place, with the pointer over its seek bar.
+    virtual void returnHome() = 0;
 };
 
 struct VideoWindowServices {
-    MediaChannel &channel;
-    PlayerState &state;
+    Player &player;
     Pointer &pointer;
     ScreenSaver &screenSaver;
     ScreenMetrics screen;
@@ -39,7 +42,7 @@ struct VideoWindowServices {
 // The full-screen surface a video device draws into: black, borderless, covering the screen,
 // kept out of the task bar, with a fully transparent pointer while the control window is
 // hidden. Space or Enter brings the control window to the bottom centre of the screen; Esc
-// ends the video and sends the control window home.
+// asks the Player to end the video, which unloads this window and sends the control window home.
 //
 //   not loaded --show (open a video)--> loaded, controls hidden <--Space/Enter, idle hide--+
 //        ^                                   |                 controls shown <--------------+
@@ -57,8 +60,7 @@ public:
     bool isLoaded() const { return loaded_; }
     // The load handler. Hides the control window in video mode and parks the pointer.
     void load();
-    // The unload handler, then the window goes. In video mode the control window comes home
-    // and the device closes.
+    // The unload handler, then the window goes. In video mode the control window comes home.
     void unload();
     // Shows the window full screen, loading it first when it is not loaded. Returns the
     // native handle of the surface the device draws into.

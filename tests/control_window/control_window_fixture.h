@@ -2,6 +2,7 @@
 
 #include "control_window/control_window.h"
 #include "support/fake_media_service.h"
+#include "support/player_state_access.h"
 #include "support/temp_files.h"
 
 #include <QByteArray>
@@ -103,7 +104,9 @@ public:
 struct FakePlayerServices {
     FakeMediaService service;
     MediaChannel channel{service};
-    PlayerState state;
+    Player player{channel};
+    // The player's state, for tests that start from a given one.
+    PlayerState &state = PlayerStateAccess::of(player);
     RecordingPointer pointer;
     FakeFileDialog dialog;
     FakeMessageBoxes messages;
@@ -113,8 +116,8 @@ struct FakePlayerServices {
     ScreenMetrics screen{800 * 15.0, 600 * 15.0, 15.0, 15.0};
 
     ControlWindowServices services(const QString &commandLine = QString()) {
-        return ControlWindowServices{channel,  state, pointer,     dialog, messages,
-                                     lifetime, cell,  screenSaver, screen, commandLine};
+        return ControlWindowServices{player, pointer,     dialog, messages,   lifetime,
+                                     cell,   screenSaver, screen, commandLine};
     }
 };
 

@@ -43,19 +43,18 @@ TEST_F(WindowDrag, FollowsThePointerUntilReleaseAndRemembersTheHome) {
     EXPECT_FALSE(f.dragging());
     EXPECT_EQ(f.twips().left(&f), 600 * 15 - 150);
     EXPECT_EQ(f.twips().top(&f), 350 * 15 - 75);
-    EXPECT_EQ(state.homeLeft, 600 * 15 - 150);
-    EXPECT_EQ(state.homeTop, 350 * 15 - 75);
+    EXPECT_EQ(f.homeLeft(), 600 * 15 - 150);
+    EXPECT_EQ(f.homeTop(), 350 * 15 - 75);
 }
 
 TEST_F(WindowDrag, DuringVideoMovesTheWindowButKeepsTheHome) {
     ControlWindow &f = load();
     state.videoMode = true;
-    state.homeLeft = 1234;
-    state.homeTop = 567;
+    f.setHome(1234, 567);
     drag({QPoint(100, 100)});
     EXPECT_EQ(f.twips().left(&f), 100 * 15 - 150);
-    EXPECT_EQ(state.homeLeft, 1234);
-    EXPECT_EQ(state.homeTop, 567);
+    EXPECT_EQ(f.homeLeft(), 1234);
+    EXPECT_EQ(f.homeTop(), 567);
 }
 
 TEST_F(WindowDrag, PressAndReleaseWithoutMovingLeavesTheWindowWhereItWas) {
@@ -67,8 +66,8 @@ TEST_F(WindowDrag, PressAndReleaseWithoutMovingLeavesTheWindowWhereItWas) {
     drag({});
     EXPECT_EQ(f.twips().left(&f), left);
     EXPECT_EQ(f.twips().top(&f), top);
-    EXPECT_EQ(state.homeLeft, left);
-    EXPECT_EQ(state.homeTop, top);
+    EXPECT_EQ(f.homeLeft(), left);
+    EXPECT_EQ(f.homeTop(), top);
 }
 
 // A button held still must not make the loop spin: it sleeps until an event comes. Spinning

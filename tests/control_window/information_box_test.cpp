@@ -44,7 +44,7 @@ protected:
     ControlWindow &startOn(const QString &path) {
         playable(path, 1000);
         window = std::make_unique<ControlWindow>(ControlWindowServices{
-            channel, state, pointer, dialog, realBoxes, lifetime, cell, screenSaver, screen, path});
+            player, pointer, dialog, realBoxes, lifetime, cell, screenSaver, screen, path});
         realBoxes.setParent(window.get());
         window->load();
         return *window;

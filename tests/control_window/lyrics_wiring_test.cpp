@@ -52,7 +52,7 @@ TEST_F(ControlWindowLyricsTest, TickShowsEachLineWhenItsTimeComes) {
     positionMs = 20000;
     f.tick();
     EXPECT_EQ(f.titleLabel->text(), "three");
-    EXPECT_EQ(f.lyricTable().index, 3);
+    EXPECT_EQ(player.lyricTable().index, 3);
 }
 
 TEST_F(ControlWindowLyricsTest, LayoutChangeFindsTheCurrentLineAgain) {
@@ -60,7 +60,7 @@ TEST_F(ControlWindowLyricsTest, LayoutChangeFindsTheCurrentLineAgain) {
     positionMs = 6000;
     f.toggleLayout();
     EXPECT_EQ(f.titleLabel->text(), "two");
-    EXPECT_EQ(f.lyricTable().index, 1);
+    EXPECT_EQ(player.lyricTable().index, 1);
 }
 
 TEST_F(ControlWindowLyricsTest, WideLineSplitsOnlyInTheLargeLayout) {
@@ -86,10 +86,10 @@ TEST_F(ControlWindowLyricsTest, LongLyricFileStillLetsTheMediaPlay) {
                       .arg(i)
                       .toUtf8();
     ControlWindow &f = openSongWithLyrics(lyrics);
-    const QByteArray alias = '"' + f.filePath().toUtf8() + '"';
+    const QByteArray alias = '"' + player.filePath().toUtf8() + '"';
     EXPECT_TRUE(service.commands.contains("play " + alias));
     EXPECT_EQ(service.commands.last(), "set " + alias + " volume 0");
-    EXPECT_EQ(f.lyricTable().count, 150);
+    EXPECT_EQ(player.lyricTable().count, 150);
 
     positionMs = 149500;
     f.toggleLayout();
@@ -107,7 +107,7 @@ TEST_F(ControlWindowLyricsTest, UnreadableLyricFileLetsTheMediaPlayWithoutLyrics
     const QByteArray alias = '"' + song.toUtf8() + '"';
     EXPECT_TRUE(service.commands.contains("play " + alias));
     EXPECT_EQ(service.commands.last(), "set " + alias + " volume 0");
-    EXPECT_EQ(f.lyricTable().count, 0);
+    EXPECT_EQ(player.lyricTable().count, 0);
     positionMs = 5000;
     f.tick();
     EXPECT_EQ(f.titleLabel->text(), "song.mp3");

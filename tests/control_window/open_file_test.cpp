@@ -51,7 +51,7 @@ TEST_F(ControlWindowTest, CancelledDialogLeavesThePlayingFileAlone) {
 
     EXPECT_EQ(dialog.shown, 2);
     EXPECT_EQ(service.commands.size(), before) << "nothing closed, reopened or queried";
-    EXPECT_EQ(f.filePath(), path);
+    EXPECT_EQ(player.filePath(), path);
     EXPECT_EQ(f.titleLabel->text(), "a.mp3");
     EXPECT_EQ(f.windowTitle(), caption);
     EXPECT_EQ(state.playState, PlayState::Playing);

@@ -15,8 +15,8 @@ TEST_F(ControlWindowTest, StartWithoutCommandLineCentresShowsAboutTextAndParksTh
     // Screen 12000 x 9000 twips, large window 4800 x 1200.
     EXPECT_EQ(f.twips().left(&f), 3600);
     EXPECT_EQ(f.twips().top(&f), 3900);
-    EXPECT_EQ(state.homeLeft, 3600);
-    EXPECT_EQ(state.homeTop, 3900);
+    EXPECT_EQ(f.homeLeft(), 3600);
+    EXPECT_EQ(f.homeTop(), 3900);
     EXPECT_EQ(f.timeStrip->text(), ControlWindow::aboutText());
     EXPECT_EQ(f.titleLabel->text(), ControlWindow::aboutText());
     EXPECT_TRUE(f.aboutText().contains("Quillbox"));
@@ -62,7 +62,7 @@ TEST_P(CommandLineStart, TakesTheTextWholeAsThePath) {
 
     ControlWindow &f = load(commandLine);
 
-    EXPECT_EQ(f.filePath(), commandLine);
+    EXPECT_EQ(player.filePath(), commandLine);
     EXPECT_EQ(f.titleLabel->text(), c.title);
     EXPECT_EQ(state.playState, PlayState::Playing);
     EXPECT_EQ(dialog.shown, 0);

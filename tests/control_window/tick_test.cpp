@@ -138,15 +138,15 @@ TEST_F(ControlWindowTest, VideoKeepsItsIntervalAndHidesTheWindowWhenIdle) {
 
     f.setWindowState(Qt::WindowNoState);
     f.tickTimer->start();
-    state.idleTicks = 0;
+    f.setIdleTicks(0);
     const int counter = pointer.counter;
     for (int i = 1; i < kIdleTicksBeforeHide; ++i)
         f.tick();
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(state.idleTicks, kIdleTicksBeforeHide - 1);
+    EXPECT_EQ(f.idleTicks(), kIdleTicksBeforeHide - 1);
     f.tick();
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(state.idleTicks, 0);
+    EXPECT_EQ(f.idleTicks(), 0);
     EXPECT_EQ(pointer.counter, counter - 1);
     EXPECT_FALSE(f.tickTimer->isActive());
 }

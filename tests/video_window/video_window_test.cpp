@@ -128,10 +128,10 @@ TEST_F(VideoWindowTest, SixtyIdleTicksHideTheControlsAndTheWindowHidesThePointer
     ASSERT_TRUE(f.isVisible());
     const int shownCounter = pointer.counter;
     // The open-file command's own tick already counted one.
-    EXPECT_EQ(state.idleTicks, 1);
+    EXPECT_EQ(f.idleTicks(), 1);
 
     EXPECT_EQ(ticksUntilHidden(), 59);
-    EXPECT_EQ(state.idleTicks, 0);
+    EXPECT_EQ(f.idleTicks(), 0);
     EXPECT_FALSE(f.tickTimer->isActive());
     EXPECT_EQ(pointer.counter, shownCounter - 1);
     QTRY_VERIFY_WITH_TIMEOUT(video().showsOwnPointer(), 1500);
@@ -176,8 +176,8 @@ TEST_F(VideoWindowTest, EndingTheVideoBringsTheControlsHome) {
         EXPECT_FALSE(video().isLoaded());
         EXPECT_FALSE(video().isVisible());
         EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(f.twips().left(&f), state.homeLeft);
-        EXPECT_EQ(f.twips().top(&f), state.homeTop);
+        EXPECT_EQ(f.twips().left(&f), f.homeLeft());
+        EXPECT_EQ(f.twips().top(&f), f.homeTop());
         EXPECT_EQ(state.playState, PlayState::NoMedia);
         EXPECT_FALSE(state.videoMode);
         EXPECT_TRUE(commandsSince(from).contains(deviceCommand("close")));

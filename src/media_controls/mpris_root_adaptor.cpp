@@ -1,6 +1,6 @@
-#include "platform/mpris/mpris_root_adaptor.h"
+#include "media_controls/mpris_root_adaptor.h"
 
-#include "platform/mpris/mpris_player.h"
+#include "media_controls/mpris_player.h"
 
 namespace quillbox {
 

@@ -1,4 +1,4 @@
-#include "media/open_media.h"
+#include "player/open_media.h"
 
 #include "media/open_file_error.h"
 #include "support/fake_media_service.h"

@@ -1,8 +1,8 @@
-#include "platform/mpris/mpris_service.h"
+#include "media_controls/mpris_service.h"
 
-#include "platform/mpris/mpris_player.h"
-#include "platform/mpris/mpris_player_adaptor.h"
-#include "platform/mpris/mpris_root_adaptor.h"
+#include "media_controls/mpris_player.h"
+#include "media_controls/mpris_player_adaptor.h"
+#include "media_controls/mpris_root_adaptor.h"
 
 #include <QDBusMessage>
 #include <QDir>

@@ -1,3 +1,3 @@
-#include "platform/mpris/mpris_log.h"
+#include "media_controls/mpris_log.h"
 
 Q_LOGGING_CATEGORY(lcMpris, "quillbox.mpris")

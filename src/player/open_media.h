@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/media_channel.h"
-#include "media/player_state.h"
+#include "player/player_state.h"
 
 #include <QString>
 #include <cstdint>

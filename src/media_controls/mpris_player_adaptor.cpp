@@ -1,6 +1,6 @@
-#include "platform/mpris/mpris_player_adaptor.h"
+#include "media_controls/mpris_player_adaptor.h"
 
-#include "platform/mpris/mpris_player.h"
+#include "media_controls/mpris_player.h"
 
 namespace quillbox {
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "media/media_channel.h"
-#include "media/player_state.h"
+#include "player/player.h"
 
 #include <QObject>
 #include <QString>
@@ -11,21 +10,19 @@
 
 namespace quillbox {
 
-class ControlWindow;
-
-// The player as the desktop's media controls see it. Every command goes through the control
-// window's own key handler or commands, so the window, the play state and the lyrics stay in
-// step: PlayPause is Space, Stop is F2, Seek is the jump of Shift+Left/Right, OpenUri is the
-// open-file command, Quit is Esc. What the window reports comes back out as property changes.
+// The player as the desktop's media controls see it. Every command is the Player's own, the
+// same call the keys make, so the windows, the play state and the lyrics stay in step:
+// PlayPause is Space, Stop is F2, Seek is the jump of Shift+Left/Right, OpenUri is the open-file
+// command. Raise and Quit are the window's business: they are asked for through signals. What
+// the Player reports comes back out as property changes.
 //
-// The window's reports are taken queued: an observer never runs inside a command of the
-// window, so it never adds a query to the middle of a tick.
+// The Player's reports are taken queued: an observer never runs inside a command, so it never
+// adds a query to the middle of a tick.
 class MprisPlayer : public QObject {
     Q_OBJECT
 
 public:
-    MprisPlayer(ControlWindow &window, MediaChannel &channel, PlayerState &state,
-                QObject *parent = nullptr);
+    explicit MprisPlayer(Player &player, QObject *parent = nullptr);
 
     void playPause();
     void play();
@@ -35,7 +32,8 @@ public:
     void seek(qint64 offset);
     // Ignored unless trackId names the current track and the position lies within it.
     void setPosition(const QString &trackId, qint64 position);
-    // A file:// URI runs the open-file command on its path; any other URI is refused (false).
+    // A file:// URI opens its path as the open-file command does; any other URI is refused
+    // (false).
     bool openUri(const QString &uri);
     void raise();
     void quit();
@@ -54,6 +52,10 @@ public:
     static QStringList supportedMimeTypes();
 
 signals:
+    // The desktop asks for the player's window in front.
+    void raiseRequested();
+    // The desktop asks the player to end.
+    void quitRequested();
     // The named properties of the Player interface changed to these values.
     void propertiesChanged(const QVariantMap &changed);
     // The position jumped; microseconds.
@@ -72,9 +74,7 @@ private:
     Published current() const;
     void publishChanges();
 
-    ControlWindow &window_;
-    MediaChannel &channel_;
-    PlayerState &state_;
+    Player &player_;
     // Counts the open-file commands that took a file; names the track.
     std::uint64_t track_ = 0;
     QString lyricLine_;

@@ -1,4 +1,4 @@
-#include "media/open_media.h"
+#include "player/open_media.h"
 
 #include "media/file_lookup.h"
 #include "media/id3v1_tag.h"

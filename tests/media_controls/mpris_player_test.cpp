@@ -1,6 +1,6 @@
 #include "control_window/control_window_fixture.h"
+#include "media_controls/mpris_player.h"
 #include "platform/desktop/key_codes.h"
-#include "platform/mpris/mpris_player.h"
 #include "support/id3v1_tail.h"
 #include "support/test_names.h"
 
@@ -35,10 +35,10 @@ struct Rig : FakePlayerServices {
             return true;
         };
         window = std::make_unique<ControlWindow>(services());
-        controls = std::make_unique<MprisPlayer>(*window, channel, state);
+        controls = std::make_unique<MprisPlayer>(player);
         window->load();
         if (!commandLine.isEmpty())
-            window->openPath(commandLine);
+            player.openFile(commandLine, Player::titleOfPath(commandLine));
         // The controls take the window's reports queued.
         QCoreApplication::processEvents();
     }
@@ -139,7 +139,7 @@ QList<QByteArray> transport(const Rig &rig, qsizetype from) {
 
 TEST_F(MprisPlayerTest, SetPositionJumpsOnlyWithinTheCurrentTrack) {
     Rig rig(song());
-    const QByteArray alias = '"' + rig.window->filePath().toUtf8() + '"';
+    const QByteArray alias = '"' + rig.player.filePath().toUtf8() + '"';
     const QString track = rig.controls->trackId();
     const qsizetype from = rig.service.commands.size();
     rig.controls->setPosition(QStringLiteral("/org/mpris/MediaPlayer2/quillbox/track/99"),
@@ -162,7 +162,7 @@ TEST_F(MprisPlayerTest, OpenUriRunsTheOpenFileCommandOnFileUris) {
 
     EXPECT_TRUE(rig.controls->openUri(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)));
     EXPECT_TRUE(rig.service.commands.contains("open \"" + path.toUtf8() + '"'));
-    EXPECT_EQ(rig.window->filePath(), path);
+    EXPECT_EQ(rig.player.filePath(), path);
     EXPECT_EQ(rig.window->titleLabel->text(), "a song #1.mp3");
     EXPECT_EQ(rig.controls->playbackStatus(), "Playing");
 }
@@ -178,7 +178,7 @@ TEST_F(MprisPlayerTest, MetadataNamesTheTrackFromItsTagsOrItsFileName) {
         EXPECT_EQ(m.value("xesam:album").toString(), "Nine");
         EXPECT_EQ(m.value("mpris:length").toLongLong(), 60'000'000);
         EXPECT_EQ(m.value("xesam:url").toString(),
-                  QUrl::fromLocalFile(rig.window->filePath()).toString());
+                  QUrl::fromLocalFile(rig.player.filePath()).toString());
         EXPECT_EQ(m.value("mpris:trackid").value<QDBusObjectPath>().path(),
                   rig.controls->trackId());
         EXPECT_TRUE(rig.controls->trackId().startsWith("/org/mpris/MediaPlayer2/quillbox/"));
@@ -195,7 +195,7 @@ TEST_F(MprisPlayerTest, MetadataNamesTheTrackFromItsTagsOrItsFileName) {
         const QString text = writeFileIn(dir, QStringLiteral("notes.mp3"), QByteArray(300, 't'));
         Rig rig({});
         rig.service.responder = nullptr;
-        rig.window->openPath(text);
+        rig.player.openFile(text, Player::titleOfPath(text));
         EXPECT_EQ(rig.controls->playbackStatus(), "Stopped");
         EXPECT_EQ(rig.controls->metadata().keys(), QStringList{"mpris:trackid"});
         EXPECT_EQ(rig.controls->trackId(), "/org/mpris/MediaPlayer2/TrackList/NoTrack");
@@ -211,7 +211,7 @@ TEST_F(MprisPlayerTest, ReportsStatusTrackAndLyricLineChanges) {
     QSignalSpy changes(rig.controls.get(), &MprisPlayer::propertiesChanged);
     QSignalSpy seeks(rig.controls.get(), &MprisPlayer::seeked);
 
-    rig.window->openPath(path);
+    rig.player.openFile(path, Player::titleOfPath(path));
     QCoreApplication::processEvents();
     ASSERT_EQ(changes.size(), 1);
     QVariantMap changed = changes.takeFirst().at(0).toMap();
@@ -246,7 +246,7 @@ TEST_F(MprisPlayerTest, ReportsStatusTrackAndLyricLineChanges) {
 
 TEST_F(MprisPlayerTest, LyricLineComesWholeWhereTheLabelBreaksIt) {
     Rig rig(song());
-    emit rig.window->lyricShown(QStringLiteral("a rather long lyric \r\nline that cannot fit"));
+    emit rig.player.lyricShown(QStringLiteral("a rather long lyric \r\nline that cannot fit"));
     QCoreApplication::processEvents();
     EXPECT_EQ(rig.controls->lyricLine(), "a rather long lyric line that cannot fit");
 }

@@ -1,8 +1,6 @@
-#include "platform/mpris/mpris_player.h"
+#include "media_controls/mpris_player.h"
 
-#include "control_window/control_window.h"
-#include "platform/desktop/key_codes.h"
-#include "platform/mpris/mpris_log.h"
+#include "media_controls/mpris_log.h"
 #include "text/numbers.h"
 
 #include <QDBusObjectPath>
@@ -22,18 +20,16 @@ std::int32_t toMs(qint64 microseconds) {
 
 } // namespace
 
-MprisPlayer::MprisPlayer(ControlWindow &window, MediaChannel &channel, PlayerState &state,
-                         QObject *parent)
-    : QObject(parent), window_(window), channel_(channel), state_(state) {
+MprisPlayer::MprisPlayer(Player &player, QObject *parent) : QObject(parent), player_(player) {
     connect(
-        &window_, &ControlWindow::fileOpening, this,
+        &player_, &Player::fileOpening, this,
         [this] {
             ++track_;
             lyricLine_.clear();
         },
         Qt::QueuedConnection);
     connect(
-        &window_, &ControlWindow::lyricShown, this,
+        &player_, &Player::lyricShown, this,
         [this](const QString &text) {
             // The label's break sits right after a separator the line keeps, so taking the
             // CR LF out gives the line back whole.
@@ -41,10 +37,10 @@ MprisPlayer::MprisPlayer(ControlWindow &window, MediaChannel &channel, PlayerSta
             publishChanges();
         },
         Qt::QueuedConnection);
-    connect(&window_, &ControlWindow::commandDone, this, &MprisPlayer::publishChanges,
+    connect(&player_, &Player::commandDone, this, &MprisPlayer::publishChanges,
             Qt::QueuedConnection);
     connect(
-        &window_, &ControlWindow::jumped, this,
+        &player_, &Player::jumped, this,
         [this] {
             publishChanges();
             emit seeked(position());
@@ -54,34 +50,34 @@ MprisPlayer::MprisPlayer(ControlWindow &window, MediaChannel &channel, PlayerSta
 }
 
 void MprisPlayer::playPause() {
-    window_.keyDown(Key::Space, Modifier::None);
+    player_.togglePause();
 }
 
 void MprisPlayer::play() {
-    // Space goes on from a pause; it never pauses here.
-    if (state_.playState == PlayState::Paused)
-        window_.keyDown(Key::Space, Modifier::None);
+    // The toggle goes on from a pause; it never pauses here.
+    if (player_.playState() == PlayState::Paused)
+        player_.togglePause();
 }
 
 void MprisPlayer::pause() {
-    if (state_.playState == PlayState::Playing)
-        window_.keyDown(Key::Space, Modifier::None);
+    if (player_.playState() == PlayState::Playing)
+        player_.togglePause();
 }
 
 void MprisPlayer::stop() {
-    window_.keyDown(Key::F2, Modifier::None);
+    player_.stop();
 }
 
 void MprisPlayer::seek(qint64 offset) {
-    // Shift+Left/Right are this jump by ten seconds; the position is asked first, as they do.
-    window_.jumpTo(wholeNumber(static_cast<double>(channel_.position()) + toMs(offset)));
+    // Shift+Left/Right are this jump by ten seconds.
+    player_.jumpBy(toMs(offset));
 }
 
 void MprisPlayer::setPosition(const QString &trackId, qint64 position) {
     if (trackId != this->trackId() || !mediaOpen() || position < 0 ||
-        position > channel_.length() * kMicrosecondsPerMs)
+        position > player_.length() * kMicrosecondsPerMs)
         return;
-    window_.jumpTo(toMs(position));
+    player_.jumpTo(toMs(position));
 }
 
 bool MprisPlayer::openUri(const QString &uri) {
@@ -90,37 +86,33 @@ bool MprisPlayer::openUri(const QString &uri) {
         qCWarning(lcMpris, "cannot open %s: only file:// URIs are supported", qUtf8Printable(uri));
         return false;
     }
-    window_.openPath(url.toLocalFile());
+    const QString path = url.toLocalFile();
+    player_.openFile(path, Player::titleOfPath(path));
     return true;
 }
 
 void MprisPlayer::raise() {
-    // A window the video has hidden stays hidden: it comes back with the next key or move.
-    if (!window_.isVisible())
-        return;
-    window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
-    window_.raise();
-    window_.activateWindow();
+    emit raiseRequested();
 }
 
 void MprisPlayer::quit() {
-    // Esc ends the process at once; the reply to this call must leave first.
-    QTimer::singleShot(0, &window_, [this] { window_.keyDown(Key::Escape, Modifier::None); });
+    // The end comes at once; the reply to this call must leave first.
+    QTimer::singleShot(0, this, [this] { emit quitRequested(); });
 }
 
 bool MprisPlayer::mediaOpen() const {
-    return !channel_.deviceName.isEmpty();
+    return player_.mediaOpen();
 }
 
 QString MprisPlayer::playbackStatus() const {
     if (!mediaOpen())
         return QStringLiteral("Stopped");
-    return state_.playState == PlayState::Playing ? QStringLiteral("Playing")
-                                                  : QStringLiteral("Paused");
+    return player_.playState() == PlayState::Playing ? QStringLiteral("Playing")
+                                                     : QStringLiteral("Paused");
 }
 
 qint64 MprisPlayer::position() const {
-    return channel_.position() * kMicrosecondsPerMs;
+    return player_.position() * kMicrosecondsPerMs;
 }
 
 QString MprisPlayer::trackId() const {
@@ -134,13 +126,13 @@ QVariantMap MprisPlayer::metadata() const {
     map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId())));
     if (!mediaOpen())
         return map;
-    const Tags &tags = state_.tags;
+    const Tags &tags = player_.tags();
     // ID3v1 fields come padded with blanks.
     const QString title = tags.title.trimmed();
-    map.insert(QStringLiteral("mpris:length"), channel_.length() * kMicrosecondsPerMs);
+    map.insert(QStringLiteral("mpris:length"), player_.length() * kMicrosecondsPerMs);
     map.insert(QStringLiteral("xesam:url"),
-               QUrl::fromLocalFile(window_.filePath()).toString(QUrl::FullyEncoded));
-    map.insert(QStringLiteral("xesam:title"), title.isEmpty() ? window_.mediaTitle() : title);
+               QUrl::fromLocalFile(player_.filePath()).toString(QUrl::FullyEncoded));
+    map.insert(QStringLiteral("xesam:title"), title.isEmpty() ? player_.title() : title);
     if (!tags.artist.trimmed().isEmpty())
         map.insert(QStringLiteral("xesam:artist"), QStringList{tags.artist.trimmed()});
     if (!tags.album.trimmed().isEmpty())
@@ -160,7 +152,7 @@ QStringList MprisPlayer::supportedMimeTypes() {
 
 MprisPlayer::Published MprisPlayer::current() const {
     return Published{playbackStatus(), mediaOpen(), mediaOpen() ? track_ : 0, lyricLine_,
-                     state_.tags};
+                     player_.tags()};
 }
 
 void MprisPlayer::publishChanges() {
