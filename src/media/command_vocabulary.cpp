@@ -109,10 +109,6 @@ bool wordsFit(const CommandRow &row, const Words &w) {
 
 } // namespace
 
-std::span<const CommandRow> commandVocabulary() {
-    return kVocabulary;
-}
-
 QString deviceNameFor(const QString &path) {
     return u'"' + path + u'"';
 }

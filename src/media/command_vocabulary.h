@@ -6,7 +6,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <span>
 
 namespace quillbox {
 
@@ -53,10 +52,6 @@ struct CommandRow {
     // False for a command the player sends and the service does not know.
     bool understood;
 };
-
-// The vocabulary, in the order the parser tries its rows. The first row of an action is the
-// one composed.
-std::span<const CommandRow> commandVocabulary();
 
 // The device name under which a file is opened: its path in double quotes.
 QString deviceNameFor(const QString &path);

@@ -54,7 +54,7 @@ TEST_P(KeyTable, ActsByRow) {
     ControlWindow &f = load("/m/a.mp3");
     times(4000, 245000);
     state.playState = c.playState;
-    state.idleTicks = 5;
+    f.setIdleTicks(5);
     const qsizetype before = service.commands.size();
 
     f.keyDown(c.key, c.mask);
@@ -63,7 +63,7 @@ TEST_P(KeyTable, ActsByRow) {
     EXPECT_EQ(sent, c.commands);
     EXPECT_EQ(state.playState, c.playStateAfter);
     EXPECT_EQ(f.tickTimer->isActive(), c.timerAfter);
-    EXPECT_EQ(state.idleTicks, c.countsAsInput ? 0 : 5);
+    EXPECT_EQ(f.idleTicks(), c.countsAsInput ? 0 : 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, KeyTable,
@@ -163,9 +163,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, KeyTable,
                                                    PlayState::Playing,
                                                    true,
                                                    true},
+                                           // Ctrl alone reaches the table as a key
+                                           // without a code.
                                            KeyCase{"ctrl_alone_ignored",
                                                    PlayState::Playing,
-                                                   Key::Control,
+                                                   Key::None,
                                                    Modifier::Control,
                                                    {},
                                                    PlayState::Playing,
@@ -241,7 +243,7 @@ TEST_F(ControlWindowTest, TrackPressGlidesTheThumbAndSeeksOnArrival) {
     // to go in steps of 1 % of the track, 44 twips, and the thumb is within one step after 19.
     QTest::mousePress(f.seekTrack, Qt::LeftButton, {}, QPoint(58, 3));
     EXPECT_TRUE(f.gliding());
-    EXPECT_EQ(state.idleTicks, 0);
+    EXPECT_EQ(f.idleTicks(), 0);
     int ticks = 0;
     while (f.gliding() && ticks < 100) {
         f.tick();

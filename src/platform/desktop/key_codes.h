@@ -6,30 +6,17 @@ namespace quillbox {
 
 // The key codes the player's handlers are written against: the classic desktop virtual-key
 // numbers, which stay the same whatever the keyboard layout and the toolkit's own key numbering.
-// Letters and digits are their upper-case Latin codes ('A', '0').
+// Only the keys the windows act on have a code; letters are their upper-case Latin codes ('A').
 namespace Key {
 enum Code : int {
     None = 0,
-    Backspace = 8,
-    Tab = 9,
     Enter = 13,
+    // Shift pressed alone still counts as input.
     Shift = 16,
-    Control = 17,
-    Alt = 18,
-    Pause = 19,
-    CapsLock = 20,
     Escape = 27,
     Space = 32,
-    PageUp = 33,
-    PageDown = 34,
-    End = 35,
-    Home = 36,
     Left = 37,
-    Up = 38,
     Right = 39,
-    Down = 40,
-    Insert = 45,
-    Delete = 46,
     C = 67,
     M = 77,
     N = 78,
@@ -37,7 +24,6 @@ enum Code : int {
     V = 86,
     X = 88,
     Z = 90,
-    F1 = 112,
     F2 = 113,
     F4 = 115,
 };
@@ -53,8 +39,8 @@ namespace MouseButton {
 enum Mask : int { None = 0, Left = 1, Right = 2, Middle = 4 };
 } // namespace MouseButton
 
-// Qt's key, modifiers and buttons made into the numbers above. A key without a code (a
-// punctuation key, a Latin-1 letter, Meta) gives Key::None; Shift+Tab is Tab.
+// Qt's key, modifiers and buttons made into the numbers above. A key without a code (a digit,
+// a punctuation key, a Latin-1 letter, Meta) gives Key::None.
 int virtualKeyCode(int qtKey);
 // A sum of Modifier:: bits; the keypad and Meta modifiers add nothing.
 int modifierMask(Qt::KeyboardModifiers modifiers);
