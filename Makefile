@@ -32,6 +32,7 @@ NEEDS_test := $(RUN_PACKAGES) $(BUILD_PACKAGES) $(TEST_PACKAGES)
 NEEDS_bench := $(NEEDS_test) $(BENCH_PACKAGES)
 NEEDS_fuzz := $(RUN_PACKAGES) $(BUILD_PACKAGES) $(FUZZ_PACKAGES)
 NEEDS_format := $(FORMAT_PACKAGES)
+NEEDS_format-check := $(FORMAT_PACKAGES)
 NEEDS_sanitize := $(NEEDS_test)
 
 # apt-get needs root: through sudo for everyone else.
@@ -44,15 +45,28 @@ PROGRAM_ONLY := -DQUILLBOX_BUILD_TESTS=OFF -DQUILLBOX_BUILD_BENCH=OFF
 EVERYTHING := -DQUILLBOX_BUILD_TESTS=ON -DQUILLBOX_BUILD_BENCH=ON
 
 # deps-<target> are pattern rules: make never looks for a rule of a phony target.
-.PHONY: deps \
-	run package test sanitize bench fuzz format clean
+.PHONY: help deps \
+	run package test sanitize bench fuzz format format-check clean
+
+# A bare make installs nothing: it names the targets.
+.DEFAULT_GOAL := help
+help:
+	@echo "make run [FILE=path]  install what is missing, build the player and play FILE (the demo song)"
+	@echo "make test             install what is missing, build everything and run every test"
+	@echo "make sanitize         the tests again under AddressSanitizer, LeakSanitizer and UBSan"
+	@echo "make bench            the benchmarks and the comparisons with other players"
+	@echo "make fuzz             every fuzz target for FUZZ_SECONDS (120) each"
+	@echo "make package          build the .deb in $(BUILD_DIR)"
+	@echo "make format           format every tracked source with clang-format"
+	@echo "make format-check     fail when clang-format would change a tracked source"
+	@echo "make deps FOR=target  install only what that target needs"
 
 deps: deps-$(FOR)
 
 # Installs what is missing of the list; when apt-get fails, tries each package alone and names
 # the ones that would not install.
 deps-%:
-	@case "$*" in run|package|test|sanitize|bench|fuzz|format) ;; \
+	@case "$*" in run|package|test|sanitize|bench|fuzz|format|format-check) ;; \
 		*) echo "make deps: FOR must be run, package, test, sanitize, bench, fuzz or format" >&2; exit 2;; \
 	esac; \
 	missing=$$(for p in $(NEEDS_$*); do \
@@ -125,6 +139,10 @@ fuzz: deps-fuzz
 
 format: deps-format
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# CI runs this first, so that a change never carries a reformat of lines it did not touch.
+format-check: deps-format
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-fuzz
