@@ -69,52 +69,87 @@ bool Player::isVideoPath(const QString &path) {
     return false;
 }
 
-void Player::togglePause() {
-    if (state_.playState == PlayState::Playing) {
-        channel_.pause();
-        state_.playState = PlayState::Paused;
-        display_->followPosition(false);
-    } else if (state_.playState == PlayState::Paused) {
-        channel_.play();
-        state_.playState = PlayState::Playing;
-        display_->followPosition(true);
+void Player::setPlayState(PlayState state) {
+    state_.playState = state;
+    state_.stoppedAtStart = false;
+}
+
+void Player::perform(std::function<void()> command) {
+    if (commandRunning_) {
+        waitingCommands_.push_back(std::move(command));
+        return;
     }
-    emit commandDone();
+    commandRunning_ = true;
+    command();
+    while (!waitingCommands_.empty()) {
+        const std::function<void()> next = std::move(waitingCommands_.front());
+        waitingCommands_.pop_front();
+        next();
+    }
+    commandRunning_ = false;
+}
+
+void Player::togglePause() {
+    perform([this] {
+        if (state_.playState == PlayState::Playing) {
+            channel_.pause();
+            setPlayState(PlayState::Paused);
+            display_->followPosition(false);
+        } else if (state_.playState == PlayState::Paused) {
+            channel_.play();
+            setPlayState(PlayState::Playing);
+            display_->followPosition(true);
+        }
+        emit commandDone();
+    });
 }
 
 void Player::restart() {
-    channel_.seek(0);
-    channel_.play();
-    syncLyrics();
-    state_.playState = PlayState::Playing;
-    display_->followPosition(true);
-    emit commandDone();
+    perform([this] {
+        channel_.seek(0);
+        channel_.play();
+        syncLyrics();
+        setPlayState(PlayState::Playing);
+        display_->followPosition(true);
+        emit commandDone();
+    });
 }
 
 // The display tick runs while the state still says what it was before the stop: a playing
 // file's thumb follows the position back to the start once more.
 void Player::stop() {
-    channel_.seek(0);
-    channel_.pause();
-    display_->rewindThumb();
-    syncLyrics();
-    display_->refresh();
-    display_->followPosition(false);
-    state_.playState = PlayState::Paused;
-    emit commandDone();
+    perform([this] {
+        channel_.seek(0);
+        channel_.pause();
+        display_->rewindThumb();
+        syncLyrics();
+        display_->refresh();
+        display_->followPosition(false);
+        setPlayState(PlayState::Paused);
+        state_.stoppedAtStart = true;
+        emit commandDone();
+    });
 }
 
+// The position is asked when the jump runs: a jump that had to wait starts from where the
+// device stands then.
 void Player::jumpBy(std::int32_t deltaMs) {
-    jumpTo(wholeNumber(static_cast<double>(channel_.position()) + deltaMs));
+    perform([this, deltaMs] {
+        doJumpTo(wholeNumber(static_cast<double>(channel_.position()) + deltaMs));
+    });
 }
 
 void Player::jumpTo(std::int32_t ms) {
+    perform([this, ms] { doJumpTo(ms); });
+}
+
+void Player::doJumpTo(std::int32_t ms) {
     channel_.seek(ms);
     channel_.play();
     // Otherwise the window would show the player paused while it sounds, and the next Space
     // would play instead of pausing.
     if (mediaOpen()) {
-        state_.playState = PlayState::Playing;
+        setPlayState(PlayState::Playing);
         display_->followPosition(true);
     }
     syncLyrics();
@@ -123,19 +158,25 @@ void Player::jumpTo(std::int32_t ms) {
 }
 
 void Player::seekToFraction(double fraction) {
-    channel_.seek(wholeNumber(channel_.length() * fraction));
-    channel_.play();
-    syncLyrics();
+    perform([this, fraction] {
+        channel_.seek(wholeNumber(channel_.length() * fraction));
+        channel_.play();
+        syncLyrics();
+    });
 }
 
 void Player::openFile(const QString &path, const QString &title) {
+    perform([this, path, title] { doOpenFile(path, title); });
+}
+
+void Player::doOpenFile(const QString &path, const QString &title) {
     try {
         filePath_ = path;
         title_ = title;
         channel_.close();
         // The end of a video: the next open leads through NoMedia as Esc on it does.
         if (state_.videoMode)
-            state_.playState = PlayState::NoMedia;
+            setPlayState(PlayState::NoMedia);
         display_->closeVideoWindow();
         state_.videoMode = isVideoPath(path);
 
@@ -144,7 +185,7 @@ void Player::openFile(const QString &path, const QString &title) {
         // Entries stay: only the count and the cursor restart.
         lyrics_.count = 0;
         lyrics_.index = 0;
-        state_.playState = PlayState::Playing;
+        setPlayState(PlayState::Playing);
         // A lyric file that cannot be read is simply absent.
         loadLyricFile(path, lyrics_);
         lyrics_.index = 0;
@@ -164,11 +205,13 @@ void Player::openFile(const QString &path, const QString &title) {
 }
 
 void Player::endVideo() {
-    state_.playState = PlayState::NoMedia;
-    display_->closeVideoWindow();
-    channel_.close();
-    state_.videoMode = false;
-    emit commandDone();
+    perform([this] {
+        setPlayState(PlayState::NoMedia);
+        display_->closeVideoWindow();
+        channel_.close();
+        state_.videoMode = false;
+        emit commandDone();
+    });
 }
 
 void Player::close() {

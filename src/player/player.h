@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
+#include <functional>
 
 namespace quillbox {
 
@@ -31,6 +33,10 @@ namespace quillbox {
 //
 // Each command sends the media service exactly the commands the keys always sent, in their
 // order, and asks the display for its steps (PlayerDisplay) where they belong between them.
+//
+// One command at a time: a command that arrives while another runs (the refusal box of an open
+// lets the desktop's calls in) waits and runs after it, in the order commands came, as if it had
+// been given then.
 class Player : public QObject, private LyricLabel {
     Q_OBJECT
 
@@ -75,6 +81,8 @@ public:
     std::int32_t length() { return channel_.length(); }
 
     PlayState playState() const { return state_.playState; }
+    // Paused by a stop at the start of the file, and not played since.
+    bool stoppedAtStart() const { return state_.stoppedAtStart; }
     bool videoMode() const { return state_.videoMode; }
     const Tags &tags() const { return state_.tags; }
     // A device is open.
@@ -105,6 +113,13 @@ signals:
 private:
     friend struct PlayerStateAccess;
 
+    // Runs the command now, or after the command that is running and those waiting before it.
+    void perform(std::function<void()> command);
+    // Every change of the play state goes through here: it also ends a stop.
+    void setPlayState(PlayState state);
+    void doJumpTo(std::int32_t ms);
+    void doOpenFile(const QString &path, const QString &title);
+
     // LyricLabel: the display's label, and the line told to every front.
     void showLyric(const QString &text) override;
     double textWidth(const QString &text) const override;
@@ -118,6 +133,8 @@ private:
     QString title_;
     // The lines of the current file's lyric file and the cursor of the advance step.
     LyricTable lyrics_;
+    bool commandRunning_ = false;
+    std::deque<std::function<void()>> waitingCommands_;
 };
 
 } // namespace quillbox

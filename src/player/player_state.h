@@ -17,6 +17,8 @@ enum class PlayState : std::uint8_t { NoMedia, Playing, Paused };
 // itself. The fronts read it through the Player; only the Player's commands change it.
 struct PlayerState {
     PlayState playState = PlayState::NoMedia;
+    // Paused by a stop (F2, C) and not played since: the desktop calls this stopped.
+    bool stoppedAtStart = false;
     // The current file is a video shown in the video window.
     bool videoMode = false;
     // The tags of the current file, for the information box and the desktop's media controls.

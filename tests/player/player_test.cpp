@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace quillbox::testing {
 namespace {
@@ -18,8 +19,13 @@ class RecordingDisplay : public PlayerDisplay {
 public:
     explicit RecordingDisplay(QList<QByteArray> &log) : log_(log) {}
 
+    std::function<void()> duringMessage;
+
     void showPlainMessage(const QString &text) override {
         log_ << "[message " + text.toUtf8() + ']';
+        // What the desktop does while the box is up.
+        if (duringMessage)
+            std::exchange(duringMessage, nullptr)();
     }
     std::uint64_t showVideoWindow() override {
         log_ << "[show video]";
@@ -203,6 +209,44 @@ TEST_F(PlayerTest, AMissingFileOpensNoDevice) {
     EXPECT_FALSE(player.mediaOpen());
     for (const QByteArray &command : service.commands)
         EXPECT_FALSE(command.startsWith("open ")) << command.toStdString();
+}
+
+// A file the service refuses shows its box; a good file opened from outside while the box is up
+// opens after the refused one is closed, and plays on.
+TEST_F(PlayerTest, AnOpenArrivingDuringTheRefusalBoxRunsAfterIt) {
+    const QString bad = writeFileIn(dir, QStringLiteral("bad.mp3"), QByteArray(300, 'b'));
+    const QString good = writeFileIn(dir, QStringLiteral("good.mp3"), QByteArray(300, 'g'));
+    service.responder = [&](const QByteArray &command, QByteArray &reply) {
+        reply = command.contains("good.mp3") && command.endsWith(" length") ? "60000" : "";
+        return true;
+    };
+    display.duringMessage = [&] { player.openFile(good, QStringLiteral("good.mp3")); };
+
+    player.openFile(bad, QStringLiteral("bad.mp3"));
+
+    const QByteArray badDevice = '"' + bad.toUtf8() + '"';
+    const QByteArray goodDevice = '"' + good.toUtf8() + '"';
+    const qsizetype closedBad = service.commands.indexOf("close " + badDevice);
+    const qsizetype openedGood = service.commands.indexOf("open " + goodDevice);
+    ASSERT_GE(closedBad, 0);
+    EXPECT_GT(openedGood, closedBad);
+    EXPECT_FALSE(service.commands.contains("close " + goodDevice));
+    EXPECT_EQ(player.deviceName(), QString::fromUtf8(goodDevice));
+    EXPECT_EQ(player.playState(), PlayState::Playing);
+    EXPECT_EQ(player.title(), QStringLiteral("good.mp3"));
+}
+
+// A stop is "stopped" until anything plays again.
+TEST_F(PlayerTest, AStopLastsUntilPlayingAgain) {
+    channel.deviceName = QStringLiteral("\"/m/a.mp3\"");
+    state.playState = PlayState::Playing;
+    player.stop();
+    EXPECT_TRUE(player.stoppedAtStart());
+    player.togglePause();
+    EXPECT_FALSE(player.stoppedAtStart());
+    player.stop();
+    player.jumpBy(1000);
+    EXPECT_FALSE(player.stoppedAtStart());
 }
 
 TEST(PlayerPaths, TitlesAndVideoExtensions) {
