@@ -1,17 +1,20 @@
 #include "media_controls/mpris_player.h"
 
+#include "media/file_lookup.h"
+#include "media_controls/file_uri.h"
 #include "media_controls/mpris_log.h"
 #include "text/numbers.h"
 
 #include <QDBusObjectPath>
 #include <QTimer>
-#include <QUrl>
 
 namespace quillbox {
 
 namespace {
 
 constexpr qint64 kMicrosecondsPerMs = 1000;
+// A URI in a log line is cut here: any bus client may send one of any length.
+constexpr qsizetype kLoggedUriLength = 1024;
 
 // The desktop counts in microseconds, the media service in milliseconds.
 std::int32_t toMs(qint64 microseconds) {
@@ -81,13 +84,19 @@ void MprisPlayer::setPosition(const QString &trackId, qint64 position) {
 }
 
 bool MprisPlayer::openUri(const QString &uri) {
-    const QUrl url(uri);
-    if (!url.isLocalFile()) {
-        qCWarning(lcMpris, "cannot open %s: only file:// URIs are supported", qUtf8Printable(uri));
+    const LocalFile file = localFileOfUri(uri);
+    QString why = file.why;
+    if (why.isEmpty() && !isOrdinaryFile(file.path))
+        why = QStringLiteral("no such file, or a hidden one");
+    if (!why.isEmpty()) {
+        qCWarning(lcMpris, "cannot open %s: %s", qUtf8Printable(uri.left(kLoggedUriLength)),
+                  qUtf8Printable(why));
         return false;
     }
-    const QString path = url.toLocalFile();
-    player_.openFile(path, Player::titleOfPath(path));
+    // The caller is answered first: an open that ends in a message box must not keep a desktop
+    // client waiting for its reply.
+    QTimer::singleShot(
+        0, this, [this, path = file.path] { player_.openFile(path, Player::titleOfPath(path)); });
     return true;
 }
 
@@ -105,7 +114,7 @@ bool MprisPlayer::mediaOpen() const {
 }
 
 QString MprisPlayer::playbackStatus() const {
-    if (!mediaOpen())
+    if (!mediaOpen() || player_.stoppedAtStart())
         return QStringLiteral("Stopped");
     return player_.playState() == PlayState::Playing ? QStringLiteral("Playing")
                                                      : QStringLiteral("Paused");
@@ -130,8 +139,7 @@ QVariantMap MprisPlayer::metadata() const {
     // ID3v1 fields come padded with blanks.
     const QString title = tags.title.trimmed();
     map.insert(QStringLiteral("mpris:length"), player_.length() * kMicrosecondsPerMs);
-    map.insert(QStringLiteral("xesam:url"),
-               QUrl::fromLocalFile(player_.filePath()).toString(QUrl::FullyEncoded));
+    map.insert(QStringLiteral("xesam:url"), fileUriOf(player_.filePath()));
     map.insert(QStringLiteral("xesam:title"), title.isEmpty() ? player_.title() : title);
     if (!tags.artist.trimmed().isEmpty())
         map.insert(QStringLiteral("xesam:artist"), QStringList{tags.artist.trimmed()});

@@ -9,15 +9,16 @@ namespace quillbox {
 class MprisPlayer;
 
 // org.mpris.MediaPlayer2.Player: the transport commands and what is playing. One track at a
-// time and no list, so Next and Previous do nothing; rate and volume stay at 1.
+// time and no list, so Next and Previous do nothing. Rate and volume read 1 and are read-only:
+// the player has one speed and leaves the loudness to the desktop's mixer.
 class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
-    Q_PROPERTY(double Rate READ rate WRITE setRate)
+    Q_PROPERTY(double Rate READ rate)
     Q_PROPERTY(double MinimumRate READ rate)
     Q_PROPERTY(double MaximumRate READ rate)
-    Q_PROPERTY(double Volume READ volume WRITE setVolume)
+    Q_PROPERTY(double Volume READ volume)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(bool CanGoNext READ canGoNext)
@@ -32,10 +33,7 @@ public:
 
     QString playbackStatus() const;
     double rate() const { return 1.0; }
-    // Writes the desktop may try are ignored: the player has one speed and no volume control.
-    void setRate(double) {}
     double volume() const { return 1.0; }
-    void setVolume(double) {}
     QVariantMap metadata() const;
     qlonglong position() const;
     bool canGoNext() const { return false; }

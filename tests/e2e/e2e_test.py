@@ -551,11 +551,20 @@ def case_media_controls(desktop, player, work):
     if not 24500 <= float(playerctl(desktop, "position")) * 1000 <= 26500:
         fail("SetPosition to 25 s")
 
-    # Stop is F2: back to the start, paused.
+    # Stop is F2: back to the start, paused; the desktop is told it stopped.
     playerctl(desktop, "stop")
-    wait_status(desktop, "Paused")
+    wait_status(desktop, "Stopped")
     if float(playerctl(desktop, "position")) > 0.5:
         fail("stop did not go back to the start")
+
+    # Volume and Rate say in the introspection that they take no value.
+    introspection = subprocess.run(
+        ["gdbus", "introspect", "--session", "--dest", "org.mpris.MediaPlayer2.quillbox",
+         "--object-path", "/org/mpris/MediaPlayer2"],
+        env=desktop.env, capture_output=True, text=True, timeout=20).stdout
+    for name in ("Volume", "Rate"):
+        if not re.search(r"readonly d %s = " % name, introspection):
+            fail("%s is not read-only:\n%s" % (name, introspection))
 
     monitor.terminate()
     signals = monitor.communicate(timeout=10)[0]

@@ -6,11 +6,14 @@
 
 #include <QCoreApplication>
 #include <QDBusObjectPath>
+#include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrl>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 namespace quillbox::testing {
 namespace {
@@ -161,6 +164,9 @@ TEST_F(MprisPlayerTest, OpenUriRunsTheOpenFileCommandOnFileUris) {
     EXPECT_FALSE(rig.service.commands.contains("open \"https://example.org/a.mp3\""));
 
     EXPECT_TRUE(rig.controls->openUri(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)));
+    // The caller is answered before the file opens.
+    EXPECT_FALSE(rig.service.commands.contains("open \"" + path.toUtf8() + '"'));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(rig.service.commands.contains("open \"" + path.toUtf8() + '"'));
     EXPECT_EQ(rig.player.filePath(), path);
     EXPECT_EQ(rig.window->titleLabel->text(), "a song #1.mp3");
@@ -242,6 +248,76 @@ TEST_F(MprisPlayerTest, ReportsStatusTrackAndLyricLineChanges) {
     QCoreApplication::processEvents();
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes.takeFirst().at(0).toMap(), (QVariantMap{{"PlaybackStatus", "Paused"}}));
+}
+
+struct UriCase {
+    const char *name;
+    QByteArray uri;    // "{dir}" stands for the test folder, percent-encoded
+    QByteArray opened; // the file name's bytes inside the folder; empty when refused
+};
+
+class MprisOpenUriTest : public MprisPlayerTest, public ::testing::WithParamInterface<UriCase> {};
+
+// URIs as a file manager writes them: the bytes after percent-decoding are the file's name,
+// whatever their encoding; a NUL, another host, a missing or hidden file is refused.
+TEST_P(MprisOpenUriTest, OpensTheFileOfTheDecodedBytesOrRefuses) {
+    const UriCase &c = GetParam();
+    for (const char *name : {"caf\xe9.mp3", "\x83\x5e\x83\x43.mp3", "song.mp3", ".hidden.mp3"}) {
+        const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, QByteArray(300, 's').constData(), 300), 300);
+        ::close(fd);
+    }
+    Rig rig({});
+    QByteArray uri = c.uri;
+    uri.replace("{dir}", QFile::encodeName(dir.path()).toPercentEncoding("/"));
+    const bool accepted = rig.controls->openUri(QString::fromLatin1(uri));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(accepted, !c.opened.isEmpty());
+    const QByteArray device = '"' + QFile::encodeName(dir.path()) + '/' + c.opened + '"';
+    if (!c.opened.isEmpty()) {
+        EXPECT_EQ(rig.service.commands.count("open " + device), 1);
+        // And the desktop hears back the same file.
+        EXPECT_EQ(rig.controls->metadata().value("xesam:url").toString().toLatin1(),
+                  "file://" +
+                      (QFile::encodeName(dir.path()) + '/' + c.opened).toPercentEncoding("/"));
+    } else {
+        for (const QByteArray &command : rig.service.commands)
+            EXPECT_FALSE(command.startsWith("open ")) << command.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uris, MprisOpenUriTest,
+    ::testing::Values(UriCase{"plain", "file://{dir}/song.mp3", "song.mp3"},
+                      UriCase{"localhost", "file://localhost{dir}/song.mp3", "song.mp3"},
+                      UriCase{"latin1_byte", "file://{dir}/caf%E9.mp3", "caf\xe9.mp3"},
+                      UriCase{"shift_jis_bytes", "file://{dir}/%83%5E%83C.mp3",
+                              "\x83\x5e\x83\x43.mp3"},
+                      UriCase{"nul_byte", "file://{dir}/song.mp3%00.txt", ""},
+                      UriCase{"other_host", "file://example.org{dir}/song.mp3", ""},
+                      UriCase{"missing", "file://{dir}/gone.mp3", ""},
+                      UriCase{"hidden", "file://{dir}/.hidden.mp3", ""},
+                      UriCase{"not_a_file_uri", "http://127.0.0.1:9/song.mp3", ""}),
+    RowName());
+
+// A relative command-line path reaches the desktop as an absolute URI; a stop reads as Stopped
+// until playing again.
+TEST_F(MprisPlayerTest, UrlIsAbsoluteAndStopReadsStopped) {
+    const QString path = song();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    Rig rig(QStringLiteral("song.mp3"));
+    EXPECT_EQ(rig.controls->metadata().value("xesam:url").toString(),
+              QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    QDir::setCurrent(previous);
+
+    rig.controls->stop();
+    EXPECT_EQ(rig.controls->playbackStatus(), "Stopped");
+    EXPECT_TRUE(rig.controls->mediaOpen());
+    rig.controls->play();
+    EXPECT_EQ(rig.controls->playbackStatus(), "Playing");
 }
 
 TEST_F(MprisPlayerTest, LyricLineComesWholeWhereTheLabelBreaksIt) {
