@@ -2,6 +2,7 @@
 
 #include "platform/desktop/line_breaks.h"
 #include "platform/desktop/text_measure.h"
+#include "platform/desktop/window_text.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -44,7 +45,7 @@ double ControlWindow::labelWidth() const {
 
 // titleLabel shows titles and lyric lines; a split line carries CR LF between its halves.
 void ControlWindow::setTitleLabelText(const QString &text) {
-    titleLabel->setText(withLineFeedBreaks(text));
+    titleLabel->setText(windowText(withLineFeedBreaks(text)));
 }
 
 } // namespace quillbox

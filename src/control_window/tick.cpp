@@ -4,6 +4,7 @@
 
 #include "media/time_codes.h"
 #include "platform/desktop/pending_events.h"
+#include "platform/desktop/window_text.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -16,7 +17,8 @@ namespace quillbox {
 void ControlWindow::tick() {
     const QString titlePosition = formatTime(player_.position());
     const QString titleLength = formatTime(player_.length());
-    setWindowTitle(titlePosition + u'/' + titleLength + QStringLiteral(" |") + player_.filePath());
+    setWindowTitle(titlePosition + u'/' + titleLength + QStringLiteral(" |") +
+                   windowText(player_.filePath()));
     const QString stripPosition = formatTime(player_.position());
     const QString stripLength = formatTime(player_.length());
     timeStrip->setText(QStringLiteral("  ") + stripPosition + u'/' + stripLength);

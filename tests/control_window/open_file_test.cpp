@@ -38,6 +38,19 @@ TEST_F(ControlWindowTest, OpenFileSendsTheOpeningSequenceAfterOneTickOfRejectedQ
     EXPECT_EQ(service.commands.value(before), "close " + alias);
 }
 
+// A name of megabytes (any bus client can hand one over) reaches the window system cut short:
+// the caption and the title label keep its beginning.
+TEST_F(ControlWindowTest, AHugeNameIsCutWhereTheWindowSystemSeesIt) {
+    ControlWindow &f = load();
+    const QString huge = QStringLiteral("/m/") + QString(8 * 1024 * 1024, u'a') + ".mp3";
+    player.openFile(huge, Player::titleOfPath(huge));
+    EXPECT_LE(f.windowTitle().size(), 4200);
+    EXPECT_TRUE(f.windowTitle().contains(QStringLiteral(" |/m/aaaa")));
+    EXPECT_LE(f.titleLabel->text().size(), 4096);
+    EXPECT_TRUE(f.titleLabel->text().startsWith(QStringLiteral("aaaa")));
+    EXPECT_EQ(player.filePath(), huge);
+}
+
 TEST_F(ControlWindowTest, CancelledDialogLeavesThePlayingFileAlone) {
     const QString path = writeFile("a.mp3", QByteArray(300, 'x'));
     playable(path, 245000);
