@@ -73,17 +73,22 @@ Tags asfTags(const TagLib::ASF::Tag &tag) {
     return found;
 }
 
+// The mark is compared where TagLib hands it over and never kept in a variable of its type:
+// TagLib passes on whatever byte the file holds, which need not name one of its encodings.
+bool markedLatin1(const TagLib::ID3v2::Frame &frame) {
+    if (const auto *text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame *>(&frame))
+        return text->textEncoding() == TagLib::String::Latin1;
+    if (const auto *comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame *>(&frame))
+        return comment->textEncoding() == TagLib::String::Latin1;
+    return false;
+}
+
 // TagLib reads a Latin-1 frame one byte to one character, so the frame's bytes come back
 // unchanged from its text and go through the rule every undeclared tag text follows. (Its
 // process-wide Latin-1 handler stays as it is: no other reader then depends on ours.)
 QString frameText(const TagLib::ID3v2::Frame &frame) {
-    TagLib::String::Type encoding = TagLib::String::UTF8;
-    if (const auto *text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame *>(&frame))
-        encoding = text->textEncoding();
-    else if (const auto *comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame *>(&frame))
-        encoding = comment->textEncoding();
     const TagLib::String text = frame.toString();
-    if (encoding != TagLib::String::Latin1)
+    if (!markedLatin1(frame))
         return toQString(text);
     const TagLib::ByteVector bytes = text.data(TagLib::String::Latin1);
     return undeclaredTagText(QByteArrayView(bytes.data(), bytes.size()));
