@@ -17,6 +17,7 @@
 #include <tfilestream.h>
 
 #include <array>
+#include <cstdint>
 
 namespace quillbox {
 
