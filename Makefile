@@ -12,7 +12,7 @@ RUN_PACKAGES := gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0
 	gstreamer1.0-pulseaudio libfluidsynth3 fluid-soundfont-gm fonts-ipafont-gothic
 # Building the program.
 BUILD_PACKAGES := cmake g++ make pkg-config qt6-base-dev libx11-dev libxss-dev \
-	libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libfluidsynth-dev
+	libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libfluidsynth-dev libtag1-dev
 # Making and checking the .deb.
 PACKAGE_PACKAGES := dpkg-dev file binutils lintian appstream desktop-file-utils man-db \
 	shared-mime-info

@@ -1,5 +1,6 @@
 #include "player/open_media.h"
 
+#include "media/carried_tags.h"
 #include "media/file_lookup.h"
 #include "media/id3v1_tag.h"
 #include "media/open_file_error.h"
@@ -57,6 +58,7 @@ bool openMedia(const QString &path, MediaChannel &channel, PlayerState &state,
 
     readId3v1Tail(readTail(path), state.tags);
     readRiffInfo(path, state.tags);
+    readCarriedTags(path, state.tags);
     return true;
 }
 

@@ -14,6 +14,7 @@ shift 2
 table=(
     "riff_info       4096  tests/fixtures/riff"
     "id3v1_tail      512   tests/fixtures/media"
+    "carried_tags    8192  tests/fixtures/tags ../shared/fixtures/tags"
     "lyric_reader    8192  tests/lyrics/fixtures demo"
     "line_split      1024  tests/lyrics/fixtures"
     "leading_number  64    "

@@ -24,9 +24,9 @@ EXTENSIONS = ["mid", "rmi", "smf", "mp3", "wma", "au", "wav", "mpg", "mpeg", "mp
 NOT_CLAIMED = {"rmi", "smf"}
 DEPENDS = ["gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good", "gstreamer1.0-plugins-bad",
            "gstreamer1.0-plugins-ugly", "gstreamer1.0-libav", "gstreamer1.0-x",
-           "libfluidsynth3", "fluid-soundfont-gm | sf2-soundfont-gm", "fonts-ipafont-gothic",
+           "libfluidsynth3", "fluid-soundfont-gm", "fonts-ipafont-gothic",
            "libqt6core6",
-           "libgstreamer1.0-0"]
+           "libgstreamer1.0-0", "libtag1v5"]
 FILES = ["usr/bin/quillbox", "usr/share/applications/quillbox.desktop",
          "usr/share/icons/hicolor/scalable/apps/quillbox.svg",
          "usr/share/metainfo/org.quillbox.quillbox.metainfo.xml",
@@ -70,9 +70,11 @@ def check_fields(deb):
     check(fields["Package"] == "quillbox", "Package %r" % fields["Package"])
     check(fields["Section"] == "video", "Section %r" % fields["Section"])
     depends = [d.strip() for d in fields["Depends"].split(",")]
+    # Each named alone (a version at most): an alternative could be met by another package,
+    # as "fluid-soundfont-gm | sf2-soundfont-gm" is by the TimGM6mb set FluidSynth brings.
     for wanted in DEPENDS:
-        check(any(d == wanted or d.startswith(wanted + " ") for d in depends),
-              "Depends lacks %s: %s" % (wanted, fields["Depends"]))
+        check(any(d == wanted or d.startswith(wanted + " (") for d in depends),
+              "Depends lacks %s alone: %s" % (wanted, fields["Depends"]))
     check("gstreamer1.0-alsa" in fields["Recommends"], "Recommends lacks gstreamer1.0-alsa")
     check("platformtheme" in fields["Recommends"], "Recommends no Qt platform theme")
     synopsis, _, long = fields["Description"].partition("\n")

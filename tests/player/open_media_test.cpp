@@ -3,6 +3,7 @@
 #include "media/open_file_error.h"
 #include "support/fake_media_service.h"
 #include "support/id3v1_tail.h"
+#include "support/shared_fixtures.h"
 #include "support/temp_files.h"
 #include "text/file_names.h"
 
@@ -162,6 +163,26 @@ TEST_F(OpenMediaTest, NamesThatAreNotUtf8ReachTheFileAndTheServiceAsTheirBytes) 
         EXPECT_TRUE(openMedia(path, channel, state, host)) << name.toHex().data();
         EXPECT_EQ(service.commands.value(0), "open \"" + bytes + '"');
         EXPECT_EQ(state.tags.title, "T");
+        channel.close();
+    }
+}
+
+// Without an ID3v1 tail or RMP3 INFO list the tags the file carries fill the box; beside a tail
+// they are not read at all, so the tail's fields show exactly as before.
+TEST_F(OpenMediaTest, CarriedTagsFillTheBoxOnlyWithoutATailOrRmp3Info) {
+    struct Case {
+        const char *file;
+        Tags expected;
+    };
+    for (const Case &c :
+         {Case{"tags/id3v2_3.mp3", {"Song Three", "Artist Three", "Album Three", "2001", ""}},
+          Case{"tags/tagged.wma", {"Wma Title", "Wma Artist", "Wma Album", "2003", "Wma note"}},
+          Case{"tags/id3v1_beside_id3v2.mp3", {"V1 Title", "", "", "", ""}},
+          Case{"media/tone_riff.mp3", {"Tone A", "Quillbox", "", "", ""}}}) {
+        const QString path = testing::fixturesDir() + '/' + c.file;
+        reportLength(path, "1000");
+        EXPECT_TRUE(openMedia(path, channel, state, host)) << c.file;
+        EXPECT_EQ(state.tags, c.expected) << c.file;
         channel.close();
     }
 }
