@@ -2,6 +2,7 @@
 #include "media_controls/mpris_player.h"
 #include "platform/desktop/key_codes.h"
 #include "support/id3v1_tail.h"
+#include "support/shared_fixtures.h"
 #include "support/test_names.h"
 
 #include <QCoreApplication>
@@ -205,6 +206,22 @@ TEST_F(MprisPlayerTest, MetadataNamesTheTrackFromItsTagsOrItsFileName) {
         EXPECT_EQ(rig.controls->playbackStatus(), "Stopped");
         EXPECT_EQ(rig.controls->metadata().keys(), QStringList{"mpris:trackid"});
         EXPECT_EQ(rig.controls->trackId(), "/org/mpris/MediaPlayer2/TrackList/NoTrack");
+    }
+}
+
+// Files with no ID3v1 tail tell their title and artist from the tags they carry, as the
+// information box shows them.
+TEST_F(MprisPlayerTest, MetadataComesFromTheTagsTheFileCarries) {
+    for (const char *name : {"id3v2_3.mp3", "tagged.wma", "info.wav"}) {
+        const QString path = fixturesDir() + QStringLiteral("/tags/") + QLatin1String(name);
+        Rig rig(path);
+        const QVariantMap m = rig.controls->metadata();
+        EXPECT_FALSE(m.value("xesam:title").toString().isEmpty()) << name;
+        EXPECT_NE(m.value("xesam:title").toString(), QLatin1String(name)) << name;
+        EXPECT_EQ(m.value("xesam:title").toString(), rig.player.tags().title.trimmed()) << name;
+        EXPECT_EQ(m.value("xesam:artist").toStringList(),
+                  QStringList{rig.player.tags().artist.trimmed()})
+            << name;
     }
 }
 
