@@ -1,20 +1,16 @@
 // Any bytes through the RIFF chunk reader: a full walk of the chunk tree in memory, and the
 // INFO reader on the same bytes written to a file, the road opening a file takes.
 
-#include "fuzz_check.h"
+#include "fuzz_scratch_file.h"
 #include "media/open_file_error.h"
 #include "media/riff_file.h"
 #include "media/riff_info.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -66,13 +62,6 @@ void search(RiffFile &file, const std::uint8_t *data, std::size_t size) {
     check(inner.dwDataOffset >= outer.dwDataOffset);
 }
 
-QString scratchPath() {
-    // /dev/shm keeps the per-input file in memory where there is one.
-    const QString dir =
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    return dir + QStringLiteral("/fuzz_riff_info_%1.rmp").arg(::getpid());
-}
-
 // The INFO reader's result: the slots, and whether it ended with the overflow error.
 struct InfoResult {
     quillbox::Tags tags;
@@ -105,16 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     memory.seek(0);
     const InfoResult fromMemory = readInfo(memory);
 
-    // Writing a file per input costs more than all the reading above, so one input in eight
-    // (chosen by its size) also goes the file's road, which must agree with the bytes' road.
-    if (size % 8 != 0)
+    if (!takesTheFileRoad(size))
         return 0;
-    static const QString path = scratchPath();
-    static const QByteArray nativePath = QFile::encodeName(path);
-    std::FILE *out = std::fopen(nativePath.constData(), "wb");
-    check(out != nullptr);
-    check(std::fwrite(data, 1, size, out) == size);
-    std::fclose(out);
-    check(readInfo(path) == fromMemory);
+    check(readInfo(writeScratchFile("fuzz_riff_info", data, size)) == fromMemory);
     return 0;
 }
