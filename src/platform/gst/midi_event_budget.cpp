@@ -123,15 +123,19 @@ Kind kindOf(const Event &event) {
 // pressure, pitch bend.
 constexpr int kSlotsPerChannel = 128 + 128 + 3;
 
-int slotOf(const Event &event) {
+std::size_t keyOf(const Event &event) {
+    return std::size_t((event.status & 0x0F) * 128 + (event.data1 & 0x7F));
+}
+
+std::size_t slotOf(const Event &event) {
     const int channel = event.status & 0x0F;
     int slot = 0;
     switch (event.status & 0xF0) {
     case 0xB0:
-        slot = event.data1;
+        slot = event.data1 & 0x7F;
         break;
     case 0xA0:
-        slot = 128 + event.data1;
+        slot = 128 + (event.data1 & 0x7F);
         break;
     case 0xC0:
         slot = 256;
@@ -143,7 +147,7 @@ int slotOf(const Event &event) {
         slot = 258;
         break;
     }
-    return channel * kSlotsPerChannel + slot;
+    return std::size_t(channel * kSlotsPerChannel + slot);
 }
 
 void writeNumber(QByteArray &out, std::int64_t value) {
@@ -208,7 +212,7 @@ private:
                     break;
                 case Kind::Setting:
                     ++settings;
-                    lastInSpan_[std::size_t(slotOf(*event))] = {span_, sequence};
+                    lastInSpan_[slotOf(*event)] = {span_, sequence};
                     break;
                 case Kind::SysEx:
                     ++sysEx;
@@ -231,19 +235,22 @@ private:
                     break;
                 const Kind kind = kindOf(*event);
                 bool kept = true;
-                bool &sounds = sounding_[std::size_t((event->status & 0x0F) * 128 + event->data1)];
                 switch (kind) {
-                case Kind::NoteOn:
+                case Kind::NoteOn: {
                     kept = !over || ++noteOns <= kNoteOnsPerSpan;
+                    bool &sounds = sounding_[keyOf(*event)];
                     sounds = sounds || kept;
                     break;
-                case Kind::NoteOff:
+                }
+                case Kind::NoteOff: {
                     // A note-off ends every note of its key; with none sounding it does nothing.
+                    bool &sounds = sounding_[keyOf(*event)];
                     kept = !over || sounds;
                     sounds = false;
                     break;
+                }
                 case Kind::Setting: {
-                    const Mark &last = lastInSpan_[std::size_t(slotOf(*event))];
+                    const Mark &last = lastInSpan_[slotOf(*event)];
                     kept = !over || ++settings <= kSettingsPerSpan ||
                            (last.span == span_ && last.sequence == sequence);
                     break;
