@@ -1,5 +1,6 @@
 #include "lyrics/lyric_file.h"
 
+#include "lyrics/bounded_read.h"
 #include "lyrics/delimited_items.h"
 #include "media/file_lookup.h"
 #include "media/time_codes.h"
@@ -33,23 +34,36 @@ void addTimedItems(const QStringList &items, LyricTable &table) {
     }
 }
 
-void loadLyricFile(const QString &mediaPath, LyricTable &table) {
+std::optional<QByteArray> readLyricFile(const QString &mediaPath) {
     const QString path = findLyricFile(mediaPath);
     if (path.isEmpty())
-        return;
+        return std::nullopt;
 
     // A lyric file that cannot be opened or read is no lyric file: the media must open and
     // play whatever happens to the text beside it.
     const std::unique_ptr<QFile> file = openOrdinaryFile(path);
     if (!file)
-        return;
+        return std::nullopt;
     // Read one byte past the limit rather than asking for the size: files under /proc and the
     // like report a size of 0 and still deliver data.
-    const QByteArray bytes = file->read(kMaxLyricFileBytes + 1);
+    QByteArray bytes = file->read(kMaxLyricFileBytes + 1);
     if (file->error() != QFileDevice::NoError || bytes.size() > kMaxLyricFileBytes)
-        return;
+        return std::nullopt;
+    return bytes;
+}
 
-    addTimedItems(readDelimitedItems(decodeFileText(bytes)), table);
+void loadLyricFile(const QString &mediaPath, LyricTable &table) {
+    loadLyricFile(mediaPath, table, readLyricFile);
+}
+
+void loadLyricFile(const QString &mediaPath, LyricTable &table, const LyricFileRead &read) {
+    // Even finding the file may block (a stat on a dead network share), so the whole read goes
+    // to the other thread, with its own copy of the path.
+    const std::optional<QByteArray> bytes =
+        readWithin([read, mediaPath] { return read(mediaPath); }, kLyricReadBound);
+    if (!bytes)
+        return;
+    addTimedItems(readDelimitedItems(decodeFileText(*bytes)), table);
 }
 
 } // namespace quillbox

@@ -2,9 +2,13 @@
 
 #include "lyrics/lyric_table.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <chrono>
+#include <functional>
+#include <optional>
 
 namespace quillbox {
 
@@ -29,12 +33,27 @@ void addTimedItems(const QStringList &items, LyricTable &table);
 // is UTF-8 when it is valid UTF-8 as a whole (a byte order mark is dropped), CP932 otherwise.
 //
 // A lyric file that cannot be opened or read (no read permission, an I/O error) counts as
-// absent, and so does one of more than kMaxLyricFileBytes: nothing changes and the media still
-// opens. Nothing here throws, so no lyric file can end the open-file command.
+// absent, and so does one of more than kMaxLyricFileBytes, and one whose finding, opening and
+// reading together take longer than kLyricReadBound (a network or FUSE file system that does
+// not answer): nothing changes and the media still opens. Nothing here throws, so no lyric file
+// can end the open-file command.
 void loadLyricFile(const QString &mediaPath, LyricTable &table);
+
+// The bytes of the lyric file that belongs to `mediaPath`, or nothing when there is none, it
+// cannot be read or is too large. May block as long as the file system does.
+std::optional<QByteArray> readLyricFile(const QString &mediaPath);
+
+// loadLyricFile with the read given: it runs on a thread of its own (bounded_read.h), so it
+// must own what it uses.
+using LyricFileRead = std::function<std::optional<QByteArray>(const QString &mediaPath)>;
+void loadLyricFile(const QString &mediaPath, LyricTable &table, const LyricFileRead &read);
 
 // Far beyond any real lyric file (a long song's timed lines take a few kilobytes), and small
 // enough that the table it makes stays a few tens of megabytes and every key stays quick.
 inline constexpr qint64 kMaxLyricFileBytes = 1024 * 1024;
+
+// A local disk gives a lyric file in well under a millisecond, a busy network share in tens;
+// the wait stays short of what a user notices as a frozen window.
+inline constexpr std::chrono::milliseconds kLyricReadBound{300};
 
 } // namespace quillbox

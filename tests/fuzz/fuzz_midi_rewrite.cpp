@@ -1,7 +1,9 @@
 // Any bytes as a standard MIDI file through the rewrite to one tempo. A rewritten song is
-// already at one tempo of one millisecond a tick, so rewriting it again must change nothing.
+// already at one tempo of one millisecond a tick, so rewriting it again must change nothing;
+// what the render budget keeps of it is a song of the same length.
 
 #include "fuzz_check.h"
+#include "platform/gst/midi_event_budget.h"
 #include "platform/gst/midi_tempo_rewrite.h"
 
 #include <QByteArray>
@@ -20,5 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(again.has_value());
     check(again->lengthMs == song->lengthMs);
     check(again->smf == song->smf);
+
+    const std::optional<quillbox::ConstantTempoSong> kept =
+        quillbox::rewriteToConstantTempo(quillbox::keepWithinRenderBudget(song->smf));
+    check(kept.has_value());
+    check(kept->lengthMs == song->lengthMs);
     return 0;
 }

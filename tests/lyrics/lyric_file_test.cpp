@@ -1,3 +1,4 @@
+#include "lyrics/bounded_read.h"
 #include "lyrics/lyric_file.h"
 #include "lyrics/qstring_printer.h"
 
@@ -5,6 +6,7 @@
 #include "support/test_names.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -14,8 +16,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -312,6 +320,126 @@ TEST(LyricFileFailure, AnOversizedFileIsIgnoredAndTheMediaStillOpens) {
     LyricTable table;
     EXPECT_NO_THROW(loadLyricFile(folder.path("song.mp3"), table));
     EXPECT_EQ(table.count, 0);
+}
+
+// --- a file that does not answer ----------------------------------------------------------
+
+using namespace std::chrono_literals;
+
+// Stands for a file system that answers late or not at all: its reads give a one-line lyric
+// after `delay`, or once the test opens the gate, whichever comes first. It outlives the load
+// (the read holds it), and the test waits for every read it started before it ends.
+class SlowFileSystem : public std::enable_shared_from_this<SlowFileSystem> {
+public:
+    LyricFileRead read(std::chrono::milliseconds delay) {
+        return [self = shared_from_this(), delay](const QString &) -> std::optional<QByteArray> {
+            std::unique_lock lock(self->mutex_);
+            ++self->started_;
+            self->changed_.wait_for(lock, delay, [&] { return self->open_; });
+            ++self->finished_;
+            self->changed_.notify_all();
+            return QByteArray("[00:01.00]late\n");
+        };
+    }
+    int started() {
+        std::lock_guard lock(mutex_);
+        return started_;
+    }
+    // Lets every read answer and waits until each has.
+    void openAndDrain() {
+        std::unique_lock lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+        ASSERT_TRUE(changed_.wait_for(lock, 10s, [&] { return finished_ == started_; }));
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int started_ = 0;
+    int finished_ = 0;
+};
+
+struct SlowReadCase {
+    const char *name;
+    std::chrono::milliseconds delay;
+    std::int32_t lines;
+};
+
+class LyricFileSlowRead : public ::testing::TestWithParam<SlowReadCase> {};
+
+// The whole read, finding the file included, has kLyricReadBound; a later answer is dropped,
+// never written into the table.
+TEST_P(LyricFileSlowRead, CountsAsAbsentWhenItOutlastsTheBound) {
+    const auto fileSystem = std::make_shared<SlowFileSystem>();
+    LyricTable table;
+    QElapsedTimer timer;
+    timer.start();
+    loadLyricFile(QStringLiteral("/share/song.mp3"), table, fileSystem->read(GetParam().delay));
+    const qint64 waited = timer.elapsed();
+    EXPECT_LT(waited, kLyricReadBound.count() + 700);
+    fileSystem->openAndDrain();
+    EXPECT_EQ(table.count, GetParam().lines);
+    if (GetParam().lines == 0) {
+        EXPECT_GE(waited, kLyricReadBound.count() - 5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, LyricFileSlowRead,
+                         ::testing::Values(SlowReadCase{"AnswersAtOnce", 0ms, 1},
+                                           SlowReadCase{"AnswersWithinTheBound", 100ms, 1},
+                                           SlowReadCase{"NeverAnswers", 24h, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Every read that never answers keeps a thread; a dead share beside a whole album must not
+// cost one per song.
+TEST(LyricFileStrandedReads, AFewThreadsAtMost) {
+    const auto dead = std::make_shared<SlowFileSystem>();
+    LyricTable table;
+    for (int i = 0; i < kMaxStrandedReads; ++i)
+        loadLyricFile(QStringLiteral("/share/song.mp3"), table, dead->read(24h));
+    ASSERT_EQ(dead->started(), kMaxStrandedReads);
+
+    const auto alive = std::make_shared<SlowFileSystem>();
+    QElapsedTimer timer;
+    timer.start();
+    loadLyricFile(QStringLiteral("/share/song.mp3"), table, alive->read(0ms));
+    EXPECT_LT(timer.elapsed(), 100) << "no wait once the limit is reached";
+    EXPECT_EQ(alive->started(), 0);
+    EXPECT_EQ(table.count, 0);
+
+    dead->openAndDrain();
+    // The stranded threads count themselves off just after they answer.
+    for (int attempt = 0; attempt < 100 && table.count == 0; ++attempt) {
+        std::this_thread::sleep_for(10ms);
+        loadLyricFile(QStringLiteral("/share/song.mp3"), table, alive->read(0ms));
+    }
+    EXPECT_EQ(table.count, 1) << "reads start again once the stranded ones have answered";
+}
+
+// A named pipe blocks its open until a writer comes, which may be never; a lyric file is an
+// ordinary file, so a pipe in its place counts as absent up front, even one with a lyric
+// waiting in it.
+TEST(LyricFileFailure, ANamedPipeIsNoLyricFile) {
+    for (const bool written : {false, true}) {
+        LyricFolder folder;
+        const QByteArray pipe = QFile::encodeName(folder.path("song.lrc"));
+        ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+        // Open for reading and writing, the pipe opens at once and holds the lyric for a reader.
+        const int writer = written ? ::open(pipe.constData(), O_RDWR | O_NONBLOCK) : -1;
+        if (written) {
+            ASSERT_EQ(::write(writer, "[00:01.00]a\n", 11), 11);
+        }
+        LyricTable table;
+        QElapsedTimer timer;
+        timer.start();
+        loadLyricFile(folder.path("song.mp3"), table);
+        EXPECT_LT(timer.elapsed(), kLyricReadBound.count()) << written;
+        EXPECT_EQ(table.count, 0) << written;
+        if (written)
+            ::close(writer);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace quillbox {
 
@@ -19,6 +20,11 @@ public:
 // display from powering down). Without either nothing is held. Both ends also end with the
 // process: the bus drops an inhibit whose caller's connection closed, and the X server ends
 // the suspend of a client that left.
+//
+// The bus is asked without waiting: a slow desktop service must not hold the window (the
+// answer comes through the event loop). Every cookie the service grants is given back, also one
+// that comes after the hold was given up: it is returned the moment it arrives. While an ask is
+// unanswered, a new hold waits for that answer instead of asking again.
 class DesktopScreenSaver : public ScreenSaver {
 public:
     // The session bus of the desktop, unless another connection is given.
@@ -31,14 +37,20 @@ public:
     void hold(bool held) override;
 
     enum class Way { Unheld, Bus, X11 };
-    // How the current hold is kept (Unheld while nothing is held, or nothing could hold it).
+    // How the current hold is kept (Unheld while nothing is held, or nothing could hold it;
+    // Bus from the moment the bus is asked).
     Way way() const { return way_; }
 
 private:
+    struct Ask;
+    void ask();
+    void fallBackToX11();
+
     QDBusConnection bus_;
     bool held_ = false;
     Way way_ = Way::Unheld;
-    std::uint32_t cookie_ = 0;
+    // The last Inhibit asked of the bus, answered or not.
+    std::shared_ptr<Ask> ask_;
 };
 
 } // namespace quillbox

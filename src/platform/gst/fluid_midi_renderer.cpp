@@ -1,5 +1,7 @@
 #include "platform/gst/fluid_midi_renderer.h"
 
+#include "platform/gst/midi_event_budget.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -130,7 +132,9 @@ std::unique_ptr<FluidMidiRenderer> FluidMidiRenderer::create(const ConstantTempo
         trackCount(song.smf) > kMaxTracks)
         return nullptr;
     std::unique_ptr<FluidMidiRenderer> renderer(new FluidMidiRenderer);
-    renderer->smf_ = song.smf;
+    // A song too dense to be rendered in time plays what can be: the open waits for the first
+    // block, and a seek for the block in progress.
+    renderer->smf_ = keepWithinRenderBudget(song.smf);
     renderer->lengthMs_ = song.lengthMs;
     renderer->settings_ = f->newSettings();
     if (!renderer->settings_)

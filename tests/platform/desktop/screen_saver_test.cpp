@@ -1,38 +1,56 @@
 // The screensaver hold over a private message bus with a stand-in screensaver service on it,
-// served from a thread of its own as a desktop's would be from its own process.
+// served from a thread of its own as a desktop's would be from its own process: one that
+// answers at once and one that takes its time.
 
 #include "platform/desktop/screen_saver.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace quillbox {
 namespace {
 
-class StandInScreenSaver : public QObject {
+// Grants cookies 1, 2, 3, ..., each `replyDelayMs` after it was asked for.
+class StandInScreenSaver : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 
 public:
     QMutex mutex;
     QStringList calls;
+    int replyDelayMs = 0;
 
 public slots:
     uint Inhibit(const QString &application, const QString &reason) {
         QMutexLocker lock(&mutex);
         calls.append(QStringLiteral("Inhibit %1: %2").arg(application, reason));
-        return 42;
+        const uint cookie = ++granted_;
+        if (replyDelayMs > 0) {
+            setDelayedReply(true);
+            QTimer::singleShot(
+                replyDelayMs, this,
+                [bus = connection(), reply = message().createReply(cookie)] { bus.send(reply); });
+        }
+        return cookie;
     }
     void UnInhibit(uint cookie) {
         QMutexLocker lock(&mutex);
         calls.append(QStringLiteral("UnInhibit %1").arg(cookie));
     }
+
+private:
+    uint granted_ = 0;
 };
 
 class ScreenSaverOnABus : public ::testing::Test {
@@ -79,6 +97,24 @@ protected:
         return service.calls;
     }
 
+    // The calls once the service has seen `count` (or after 5 s), the player's event loop
+    // running meanwhile as the window's does.
+    QStringList callsOnceThereAre(int count) {
+        QElapsedTimer timer;
+        timer.start();
+        while (calls().size() < count && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return calls();
+    }
+
+    // Runs the player's event loop for a while.
+    static void runEvents(int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
     QProcess daemon;
     QString address;
     StandInScreenSaver service;
@@ -92,13 +128,51 @@ TEST_F(ScreenSaverOnABus, HoldsThroughTheDesktopsServiceAndGivesItBackOnce) {
         screenSaver.hold(true);
         screenSaver.hold(true);
         EXPECT_EQ(screenSaver.way(), DesktopScreenSaver::Way::Bus);
+        callsOnceThereAre(1);
+        runEvents(100); // the cookie comes back
         screenSaver.hold(false);
         screenSaver.hold(false);
         EXPECT_EQ(screenSaver.way(), DesktopScreenSaver::Way::Unheld);
+        EXPECT_EQ(callsOnceThereAre(2).size(), 2);
         screenSaver.hold(true);
+        callsOnceThereAre(3);
+        runEvents(100);
     } // the end of the player gives the last hold back
-    EXPECT_EQ(calls(), (QStringList{"Inhibit quillbox: Playing a video", "UnInhibit 42",
-                                    "Inhibit quillbox: Playing a video", "UnInhibit 42"}));
+    EXPECT_EQ(callsOnceThereAre(4),
+              (QStringList{"Inhibit quillbox: Playing a video", "UnInhibit 1",
+                           "Inhibit quillbox: Playing a video", "UnInhibit 2"}));
+}
+
+// A service that answers 1.5 s late holds neither a video's open nor its Esc, and every cookie
+// it grants goes back once: one that comes after the hold was given up, or after the player
+// was gone, the moment it arrives. A hold taken again while the first ask is unanswered waits
+// for that answer instead of asking twice.
+TEST_F(ScreenSaverOnABus, ASlowServiceHoldsNothingUpAndGetsEveryCookieBack) {
+    service.replyDelayMs = 1500;
+    offerScreenSaver();
+    auto timed = [](auto &&step) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        return timer.elapsed();
+    };
+    {
+        DesktopScreenSaver screenSaver(player());
+        EXPECT_LT(timed([&] { screenSaver.hold(true); }), 200) << "video open";
+        EXPECT_EQ(screenSaver.way(), DesktopScreenSaver::Way::Bus);
+        EXPECT_LT(timed([&] { screenSaver.hold(false); }), 200) << "Esc";
+        screenSaver.hold(true);
+        screenSaver.hold(false);
+        EXPECT_EQ(callsOnceThereAre(2),
+                  (QStringList{"Inhibit quillbox: Playing a video", "UnInhibit 1"}));
+        screenSaver.hold(true);
+        EXPECT_EQ(callsOnceThereAre(3).size(), 3);
+    } // gone before its cookie comes
+    EXPECT_EQ(callsOnceThereAre(4),
+              (QStringList{"Inhibit quillbox: Playing a video", "UnInhibit 1",
+                           "Inhibit quillbox: Playing a video", "UnInhibit 2"}));
+    runEvents(300);
+    EXPECT_EQ(calls().size(), 4) << "one ask and one give-back for each hold";
 }
 
 TEST_F(ScreenSaverOnABus, WithoutTheServiceNothingIsAskedOfTheBus) {

@@ -1,9 +1,11 @@
 #include "platform/gst/fluid_midi_renderer.h"
 
+#include "hostile_midi.h"
 #include "support/shared_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
@@ -203,6 +205,24 @@ TEST(FluidMidiRenderer, SeeksLandOnTheMillisecondAndClampToTheSong) {
     EXPECT_EQ(renderer->positionFrames(), renderer->lengthFrames());
     float buffer[2 * 64];
     EXPECT_EQ(renderer->render(buffer, 64), 0);
+}
+
+// A million notes struck at once cost seconds of synthesis in the block that holds them; what
+// the budget keeps of them renders in a moment and is heard.
+TEST(FluidMidiRenderer, ASongTooDenseToRenderInTimePlaysWhatCanBe) {
+    const std::optional<ConstantTempoSong> song = rewriteToConstantTempo(testing::noteBurstSong());
+    ASSERT_TRUE(song.has_value());
+    const auto renderer = FluidMidiRenderer::create(*song, systemSoundfonts());
+    ASSERT_NE(renderer, nullptr);
+    std::vector<float> block(4096 * FluidMidiRenderer::kChannels);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(renderer->render(block.data(), 4096), 4096);
+    EXPECT_LT(timer.elapsed(), 1500) << "the first block, as the open waits for it";
+    std::vector<float> left;
+    for (std::size_t i = 0; i < block.size(); i += FluidMidiRenderer::kChannels)
+        left.push_back(block[i]);
+    EXPECT_GT(level(left), 0.01);
 }
 
 TEST(FluidMidiRenderer, RefusesWhatItCannotPlay) {

@@ -1,3 +1,4 @@
+#include "hostile_midi.h"
 #include "platform/gst/media_sniffer.h"
 #include "platform/gst/played_bytes.h"
 #include "service_session.h"
@@ -10,6 +11,7 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -358,6 +360,36 @@ TEST(MidiSource, SongsUpToFourMebibytesOpen) {
     EXPECT_EQ(s.send("open " + quoted(QFile::encodeName(fits))), MediaService::Ok);
     EXPECT_EQ(s.length(quoted(QFile::encodeName(fits))), 250);
     EXPECT_EQ(s.send("open " + quoted(QFile::encodeName(over))), MediaService::CannotOpen);
+}
+
+// The open waits for the first block of sound; a song that would take seconds to synthesise
+// there (a million notes at once, a song squeezed into milliseconds by its tempo) opens in a
+// moment and plays what can be rendered in time. The open runs on a thread of its own, so a
+// slow one fails the test rather than holding it.
+TEST(MidiSource, ADenseSongOpensWithoutWaitingForItsSynthesis) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char *name;
+        QByteArray song;
+    } songs[] = {{"burst.mid", testing::noteBurstSong()}, {"fast.mid", testing::fastTempoSong()}};
+    for (const auto &song : songs) {
+        SCOPED_TRACE(song.name);
+        const QByteArray alias =
+            quoted(QFile::encodeName(testing::writeFileIn(dir, song.name, song.song)));
+        Session s;
+        QElapsedTimer timer;
+        timer.start();
+        std::future<std::uint32_t> opened =
+            std::async(std::launch::async, [&] { return s.send("open " + alias); });
+        EXPECT_EQ(opened.wait_for(3s), std::future_status::ready) << "still opening after 3 s";
+        EXPECT_EQ(opened.get(), MediaService::Ok);
+        ::testing::Test::RecordProperty(song.name, int(timer.elapsed()));
+        ASSERT_EQ(s.send("set " + alias + " time format milliseconds"), MediaService::Ok);
+        ASSERT_EQ(s.send("play " + alias), MediaService::Ok);
+        EXPECT_TRUE(s.playsToTheEnd(alias, 5s));
+        EXPECT_EQ(s.send("close " + alias), MediaService::Ok);
+    }
 }
 
 } // namespace
