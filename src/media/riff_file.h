@@ -90,9 +90,9 @@ public:
 
     std::int64_t position() const { return position_; }
     std::int64_t size() const { return size_; }
-    // The bytes the last search passed as runs of zeros (written or holes), found or not: no
-    // chunk of a well-made file lies behind them, and a reader that walks 8 bytes at a time
-    // would take a second per few hundred megabytes of them.
+    // The bytes the last search passed as runs of zeros (written or holes), found or not. A
+    // well-made file has none between its chunks; a reader that walks them 8 bytes at a time
+    // takes about a second for every hundred megabytes.
     std::int64_t zerosPassed() const { return zerosPassed_; }
 
 private:

@@ -43,8 +43,8 @@ std::unique_ptr<MediaSource> MediaSource::open(const QByteArray &path, QByteArra
         return nullptr;
     const SniffedMedia &sniffed = source->sniffed_ = sniffMedia(source->file_);
     if (sniffed.waveWithoutData) {
-        // Nothing could play it; wavparse, walking 8 bytes at a time through gigabytes of
-        // zeros or holes to say so, would hold the open for longer than the preroll's bound.
+        // Nothing could play it, and wavparse, looking for its data through gigabytes of zeros
+        // or holes, would not even say so within the preroll's bound.
         refusal = "its WAVE form holds no sound data";
         return nullptr;
     }
@@ -82,9 +82,9 @@ std::unique_ptr<MediaSource> MediaSource::open(const QByteArray &path, QByteArra
                    : nullptr;
     }
     case MediaKind::Wave:
-        // wavparse walks the same zeros 8 bytes at a time, and behind a hole of gigabytes does
-        // not reach the data before the preroll gives up: it gets the data behind a plain
-        // header at once. A well-made file has no such run and plays as it is.
+        // Behind a hole of gigabytes, wavparse does not reach the data before the preroll gives
+        // up: it gets the data behind a plain header instead. A well-made file has no run of
+        // zeros between its chunks and plays as it is.
         if (sniffed.dataBehindZeros) {
             source->fellBack_ = true;
             refusal = "its WAVE data has no format chunk before it";

@@ -22,12 +22,12 @@ inline constexpr int kRewrittenDivision = 1000; // ticks per quarter note
 inline constexpr int kRewrittenTempo = 1000000; // microseconds per quarter note
 
 // The rewritten song, or nothing when the bytes are not a standard MIDI file with at least
-// one track and at most 65,535 (what the header can count). Damaged tracks are read up to the first
-// byte that cannot continue them (a truncated chunk, a data byte with no status in force), and a
-// track without an end gets one after its last event, so a damaged song plays what it holds. Tempo
-// and SMPTE-offset events are dropped; one tempo event opens the first track. Events are written
-// with their own status byte (no running status); system common and real-time bytes, which have no
-// place in a file, are left out.
+// one track. Damaged tracks are read up to the first byte that cannot continue them (a
+// truncated chunk, a data byte with no status in force), and a track without an end gets one
+// after its last event, so a damaged song plays what it holds. Tempo and SMPTE-offset events
+// are dropped; one tempo event opens the first track. Events are written with their own
+// status byte (no running status); system common and real-time bytes, which have no place in
+// a file, are left out. A song of more tracks than the header's 16-bit count holds is refused.
 std::optional<ConstantTempoSong> rewriteToConstantTempo(QByteArrayView smf);
 
 } // namespace quillbox
