@@ -113,6 +113,14 @@ void serviceOpen(benchmark::State &state, const Shape *shape) {
     const QByteArray alias = '"' + QFile::encodeName(shapeFile(*shape)) + '"';
     GstMediaService service({.silentAudio = true, .videoWindows = false});
     char reply[256];
+    // The first open in a program loads GStreamer's plugins (~0.3 s): done once before the
+    // timing, so the first shape's figure is its own.
+    static bool warm = [&] {
+        if (service.sendString("open " + alias, reply, sizeof reply) == MediaService::Ok)
+            service.sendString("close " + alias, reply, sizeof reply);
+        return true;
+    }();
+    benchmark::DoNotOptimize(warm);
     bool opened = false;
     for (auto _ : state) {
         opened = service.sendString("open " + alias, reply, sizeof reply) == MediaService::Ok;
