@@ -71,9 +71,9 @@ public:
     bool descend(ChunkInfo &chunk, const ChunkInfo *parent, RiffSearch search);
 
     // Searches as descend does with FindChunk, for the first chunk whose identifier is any of
-    // `ids` (four bytes each; others match nothing): a reader that wants the chunks of a few
-    // kinds in the order they come walks the file once, and passes what lies between them
-    // (zeros and holes included) the way every search does.
+    // `ids` (up to four, of four bytes each; others match nothing): a reader that wants the
+    // chunks of a few kinds in the order they come walks the file once, and passes what lies
+    // between them (zeros and holes included) the way every search does.
     bool descendToAnyOf(ChunkInfo &chunk, const ChunkInfo *parent,
                         std::initializer_list<QByteArrayView> ids);
 
