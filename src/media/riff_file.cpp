@@ -23,6 +23,11 @@ constexpr std::int64_t kTypeSize = 4;
 // Large enough that a search through small chunks rarely refills it, small enough to stay in
 // the cache.
 constexpr std::int64_t kWindowSize = 64 * 1024;
+// Zeros that are written, not a hole, must be read to be passed: ~0.2 s a gigabyte from the
+// page cache, far more from a disk, a network or a file system that shows no holes. No writer
+// pads between chunks with more than a few kilobytes of them, so once a file has cost this much
+// its searches take the rest of any run of zeros for the end of the file.
+constexpr std::int64_t kZerosReadPerFile = 64 * 1024 * 1024;
 
 // A character above 0xFF has no single byte; it becomes '?', which no chunk written by a
 // RIFF writer uses as an identifier byte, so such a key simply finds nothing.
@@ -103,6 +108,7 @@ bool RiffFile::adopt(std::unique_ptr<QIODevice> device) {
     fd_ = file ? file->handle() : -1;
     window_.clear();
     windowStart_ = 0;
+    zerosRead_ = 0;
     device_ = std::move(device);
     return true;
 }
@@ -117,6 +123,8 @@ void RiffFile::close() {
     bytes_.clear();
     size_ = 0;
     position_ = 0;
+    zerosPassed_ = 0;
+    zerosRead_ = 0;
 }
 
 bool RiffFile::fillWindow(std::int64_t offset) {
@@ -160,10 +168,13 @@ std::int64_t RiffFile::firstNonZero(std::int64_t from, std::int64_t end) {
     std::int64_t at = from;
     while (at < end) {
         at = skipHole(at, end);
-        if (at >= end || !fillWindow(at))
+        if (at >= end || zerosRead_ >= kZerosReadPerFile)
+            return end;
+        if (!fillWindow(at))
             return at;
         const std::int64_t length = std::min<std::int64_t>(window_.size(), end - at);
         const std::int64_t found = firstNonZeroByte(window_.constData(), length);
+        zerosRead_ += found;
         if (found < length)
             return at + found;
         at += length;
@@ -171,10 +182,59 @@ std::int64_t RiffFile::firstNonZero(std::int64_t from, std::int64_t end) {
     return end;
 }
 
+struct RiffFile::Key {
+    // AtPosition: the first header met, eight zero bytes included.
+    bool any = false;
+    // Otherwise a chunk with one of these identifiers...
+    std::array<FourCc, 4> ids{};
+    std::size_t idCount = 0;
+    // ...and, for RIFF and LIST searches, of this form or list type.
+    bool matchType = false;
+    FourCc type{};
+
+    bool accepts(const FourCc &id, const FourCc &chunkType) const {
+        if (any)
+            return true;
+        if (std::find(ids.begin(), ids.begin() + idCount, id) == ids.begin() + idCount)
+            return false;
+        return !matchType || chunkType == type;
+    }
+};
+
 bool RiffFile::descend(ChunkInfo &chunk, const ChunkInfo *parent, RiffSearch search) {
+    Key key;
+    switch (search) {
+    case RiffSearch::AtPosition:
+        key.any = true;
+        break;
+    case RiffSearch::FindChunk:
+        key.ids[key.idCount++] = toFourCc(chunk.ckid);
+        break;
+    case RiffSearch::FindRiff:
+    case RiffSearch::FindList:
+        key.ids[key.idCount++] = search == RiffSearch::FindRiff ? kRiffId : kListId;
+        key.matchType = true;
+        key.type = toFourCc(chunk.fccType);
+        break;
+    }
+    return find(chunk, parent, key);
+}
+
+bool RiffFile::descendToAnyOf(ChunkInfo &chunk, const ChunkInfo *parent,
+                              std::initializer_list<QByteArrayView> ids) {
+    Key key;
+    for (QByteArrayView id : ids) {
+        if (id.size() == 4 && key.idCount < key.ids.size())
+            key.ids[key.idCount++] = {id[0], id[1], id[2], id[3]};
+    }
+    return find(chunk, parent, key);
+}
+
+bool RiffFile::find(ChunkInfo &chunk, const ChunkInfo *parent, const Key &key) {
     if (!device_)
         return false;
     const std::int64_t start = position_;
+    zerosPassed_ = 0;
     auto notFound = [&] {
         position_ = start;
         chunk.cksize = 0;
@@ -191,25 +251,6 @@ bool RiffFile::descend(ChunkInfo &chunk, const ChunkInfo *parent, RiffSearch sea
             return notFound();
         end = std::min(end, parentEnd);
     }
-
-    FourCc wantedId{};
-    FourCc wantedType{};
-    switch (search) {
-    case RiffSearch::AtPosition:
-        break;
-    case RiffSearch::FindChunk:
-        wantedId = toFourCc(chunk.ckid);
-        break;
-    case RiffSearch::FindRiff:
-        wantedId = kRiffId;
-        wantedType = toFourCc(chunk.fccType);
-        break;
-    case RiffSearch::FindList:
-        wantedId = kListId;
-        wantedType = toFourCc(chunk.fccType);
-        break;
-    }
-    const bool matchType = search == RiffSearch::FindRiff || search == RiffSearch::FindList;
 
     // Each round moves on by at least one header, so the loop ends within size / 8 rounds
     // whatever the sizes say; a size past the end simply ends the search. Offsets in the record
@@ -229,8 +270,7 @@ bool RiffFile::descend(ChunkInfo &chunk, const ChunkInfo *parent, RiffSearch sea
         if (typed && (dataOffset + kTypeSize > end || !readAt(dataOffset, type.data(), kTypeSize)))
             break; // a RIFF or LIST header cut off before its type
 
-        const bool idMatches = search == RiffSearch::AtPosition || id == wantedId;
-        if (idMatches && (!matchType || type == wantedType)) {
+        if (key.accepts(id, type)) {
             setText(chunk.ckid, id);
             chunk.cksize = size;
             setText(chunk.fccType, type);
@@ -243,7 +283,10 @@ bool RiffFile::descend(ChunkInfo &chunk, const ChunkInfo *parent, RiffSearch sea
             // Eight zero bytes that are not what the search wants: so is every header up to the
             // first byte that is not zero. Go straight to the header that holds that byte.
             const std::int64_t nonZero = firstNonZero(dataOffset, end);
-            at += kHeaderSize * std::max<std::int64_t>(1, (nonZero - at) / kHeaderSize);
+            const std::int64_t passed =
+                kHeaderSize * std::max<std::int64_t>(1, (nonZero - at) / kHeaderSize);
+            zerosPassed_ += passed;
+            at += passed;
             continue;
         }
         at = dataOffset + std::int64_t(size) + (size & 1);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 namespace quillbox {
@@ -37,10 +39,13 @@ enum class RiffSearch {
 // file (or of the parent's data), and reads stop at the end of the file. The file itself is
 // never loaded whole, so an INFO list behind megabytes of audio costs a few small reads.
 //
-// Searches read headers through a window of the file held in memory, so a search through
-// many small chunks costs memory bandwidth rather than a system call per header. A run of zero
-// bytes reads as a run of empty chunks without an identifier, 8 bytes each; the search passes
-// such a run in one step, and passes the holes of a sparse file without reading them at all.
+// Every search, whatever it looks for, is the same walk from header to header: it reads headers
+// through a window of the file held in memory, so a search through many small chunks costs
+// memory bandwidth rather than a system call per header. A run of zero bytes reads as a run of
+// empty chunks without an identifier, 8 bytes each; the walk passes such a run in one step, and
+// passes the holes of a sparse file without reading them at all, so a file of gigabytes of
+// zeros or holes costs a search milliseconds, not the tens of seconds of 8-byte steps. Zeros
+// that must be read are read up to 64 MiB a file; past that, a run of them ends every search.
 class RiffFile {
 public:
     RiffFile() = default;
@@ -65,6 +70,13 @@ public:
     // dwDataOffset at that position, so a read and an ascent on it do nothing.
     bool descend(ChunkInfo &chunk, const ChunkInfo *parent, RiffSearch search);
 
+    // Searches as descend does with FindChunk, for the first chunk whose identifier is any of
+    // `ids` (up to four, of four bytes each; others match nothing): a reader that wants the
+    // chunks of a few kinds in the order they come walks the file once, and passes what lies
+    // between them (zeros and holes included) the way every search does.
+    bool descendToAnyOf(ChunkInfo &chunk, const ChunkInfo *parent,
+                        std::initializer_list<QByteArrayView> ids);
+
     // Moves the current position (a position past the end of the file is allowed).
     bool seek(std::int64_t offset);
 
@@ -78,14 +90,23 @@ public:
 
     std::int64_t position() const { return position_; }
     std::int64_t size() const { return size_; }
+    // The bytes the last search passed as runs of zeros (written or holes), found or not. A
+    // well-made file has none between its chunks; a reader that walks them 8 bytes at a time
+    // takes about a second for every hundred megabytes.
+    std::int64_t zerosPassed() const { return zerosPassed_; }
 
 private:
+    struct Key; // what a search accepts
+
+    // The one walk behind every search.
+    bool find(ChunkInfo &chunk, const ChunkInfo *parent, const Key &key);
     bool adopt(std::unique_ptr<QIODevice> device);
     // Reads exactly `count` bytes at `offset` through the window, or fails.
     bool readAt(std::int64_t offset, char *buffer, std::int64_t count);
     // Makes the window start at `offset`; false when nothing could be read there.
     bool fillWindow(std::int64_t offset);
-    // The first offset in [from, end) whose byte is not zero, or end.
+    // The first offset in [from, end) whose byte is not zero, or end (also once the file has
+    // had its share of zeros read).
     std::int64_t firstNonZero(std::int64_t from, std::int64_t end);
     // The first offset at or after `from` that is not in a hole of the file (end when the
     // rest of the file is a hole); `from` itself when that cannot be told.
@@ -99,6 +120,8 @@ private:
     QByteArray bytes_; // what a QBuffer opened by openBytes reads from
     std::int64_t size_ = 0;
     std::int64_t position_ = 0;
+    std::int64_t zerosPassed_ = 0;
+    std::int64_t zerosRead_ = 0; // bytes of zeros read (not skipped as holes) since opening
 };
 
 } // namespace quillbox

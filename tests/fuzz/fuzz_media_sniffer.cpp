@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     using quillbox::MediaKind;
     const bool riff = sniffed.kind == MediaKind::RiffMidi || sniffed.kind == MediaKind::RiffMp3 ||
                       sniffed.kind == MediaKind::Wave;
+    check(!sniffed.waveWithoutData || sniffed.kind == MediaKind::Other);
     if (riff) {
         check(sniffed.dataOffset >= 12 && sniffed.dataSize > 0);
         check(sniffed.dataOffset + sniffed.dataSize <= std::int64_t(size));
@@ -36,5 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(again.dataOffset == header.size() && again.dataSize == sniffed.dataSize);
     check(again.waveFormat.size() == sniffed.waveFormat.size());
     check(again.factSamples == sniffed.factSamples);
+    check(!again.dataBehindZeros);
     return 0;
 }

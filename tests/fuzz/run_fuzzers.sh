@@ -3,6 +3,7 @@
 # what it finds under fuzz-out/<target>/ (new inputs) and fuzz-out/<target>-crash-* (failures).
 #   tests/fuzz/run_fuzzers.sh BUILD_DIR SECONDS [TARGET...]
 # With no TARGET it runs them all, one after the other. Stops at the first target that fails.
+# An input that runs longer than 20 s counts as a failure: a freeze is a fault like a crash.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:?build dir}
@@ -13,6 +14,7 @@ shift 2
 # receives the new inputs)
 table=(
     "riff_info       4096  tests/fixtures/riff"
+    "riff_layout     512   tests/fuzz/seeds/riff_layout"
     "id3v1_tail      512   tests/fixtures/media"
     "carried_tags    8192  tests/fixtures/tags ../shared/fixtures/tags"
     "lyric_reader    8192  tests/lyrics/fixtures demo"
@@ -34,6 +36,6 @@ for row in "${table[@]}"; do
         [[ -d $seed ]] && present+=("$seed")
     done
     echo "== fuzz_$name: $seconds s"
-    "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len="$maxLen" \
+    "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len="$maxLen" -timeout=20 \
         -print_final_stats=1 -artifact_prefix="fuzz-out/$name-" "fuzz-out/$name" "${present[@]}"
 done

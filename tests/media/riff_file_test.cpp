@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace quillbox {
 namespace {
@@ -397,6 +398,133 @@ TEST(RiffFileOpen, PassesTheHoleOfASparseFile) {
     ASSERT_EQ(file.read(bytes, 4), 4);
     EXPECT_EQ(QByteArray(bytes, 4), "abcd");
 }
+
+// The walk every search makes, by the sniffer's several identifiers: chunks of the kinds asked
+// for come in the order they lie, and what lies between (a LIST and its sub-chunks included)
+// is passed by its size.
+TEST(RiffFileDescendToAnyOf, FindsEachKindAskedForInTurn) {
+    RiffFile file;
+    ASSERT_TRUE(file.openBytes(kLayout));
+    ASSERT_TRUE(file.seek(12));
+    ChunkInfo chunk;
+    ASSERT_TRUE(file.descendToAnyOf(chunk, nullptr, {"INAM", "LIST", "data"}));
+    EXPECT_EQ(chunk.ckid, QStringLiteral("LIST"));
+    EXPECT_EQ(chunk.fccType, QStringLiteral("INFO"));
+    ASSERT_TRUE(file.ascend(chunk));
+    ASSERT_TRUE(file.descendToAnyOf(chunk, nullptr, {"INAM", "LIST", "data"}))
+        << "the INAM inside the LIST is passed with it";
+    EXPECT_EQ(chunk.ckid, QStringLiteral("data"));
+    EXPECT_EQ(chunk.dwDataOffset, 68u);
+    ASSERT_TRUE(file.ascend(chunk));
+    EXPECT_FALSE(file.descendToAnyOf(chunk, nullptr, {"INAM", "LIST", "data"}));
+    EXPECT_EQ(file.position(), 72);
+
+    // Identifiers that are not four bytes find nothing, not the chunks they begin.
+    ASSERT_TRUE(file.seek(12));
+    EXPECT_FALSE(file.descendToAnyOf(chunk, nullptr, {"LIS", "datum"}));
+    EXPECT_EQ(file.position(), 12);
+    EXPECT_EQ(file.zerosPassed(), 0);
+}
+
+// A piece of a test file: bytes, or a run of zeros left as a hole or written to the disk.
+struct Piece {
+    QByteArray bytes;
+    std::int64_t zeros = 0;
+    bool written = false;
+};
+
+struct ZeroFileCase {
+    const char *name;
+    std::vector<Piece> pieces;
+    std::int64_t listAt; // where the LIST INFO header the searches look for starts; -1: none
+    std::int64_t zerosPassed;
+};
+
+void PrintTo(const ZeroFileCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class RiffFileZeros : public ::testing::TestWithParam<ZeroFileCase> {};
+
+// Both kinds of search over gigabytes of holes and zeros, from just inside the RIFF header: the
+// tag reader's (FindList) and the sniffer's (descendToAnyOf). Each passes the zeros in one step
+// and finds the list behind them or nothing; a walk of 8-byte steps would take tens of seconds.
+TEST_P(RiffFileZeros, SearchesPassThemInOneStep) {
+    const ZeroFileCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zeros.wav"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const QByteArray block(1 << 20, '\0');
+        for (const Piece &piece : c.pieces) {
+            out.write(piece.bytes);
+            if (!piece.written) {
+                ASSERT_TRUE(out.resize(out.size() + piece.zeros)); // costs no disk
+                ASSERT_TRUE(out.seek(out.size()));
+            }
+            for (std::int64_t left = piece.written ? piece.zeros : 0; left > 0;
+                 left -= block.size())
+                out.write(block.constData(), std::min<std::int64_t>(left, block.size()));
+        }
+    }
+
+    for (const bool tagSearch : {true, false}) {
+        SCOPED_TRACE(tagSearch ? "FindList" : "descendToAnyOf");
+        RiffFile file;
+        ASSERT_TRUE(file.open(path));
+        ASSERT_TRUE(file.seek(12));
+        ChunkInfo list;
+        list.fccType = QStringLiteral("INFO");
+        const bool found = tagSearch ? file.descend(list, nullptr, RiffSearch::FindList)
+                                     : file.descendToAnyOf(list, nullptr, {"data", "LIST"});
+        EXPECT_EQ(file.zerosPassed(), c.zerosPassed);
+        if (c.listAt < 0) {
+            EXPECT_FALSE(found);
+            EXPECT_EQ(file.position(), 12);
+            continue;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(list.dwDataOffset, std::uint32_t(c.listAt + 8));
+        ChunkInfo name;
+        name.ckid = QStringLiteral("INAM");
+        ASSERT_TRUE(file.descend(name, &list, RiffSearch::FindChunk));
+        char text[2];
+        ASSERT_EQ(file.read(text, 2), 2);
+        EXPECT_EQ(QByteArray(text, 2), "Hi");
+    }
+}
+
+constexpr std::int64_t kGiB = std::int64_t(1) << 30;
+constexpr std::int64_t kMiB = std::int64_t(1) << 20;
+const QByteArray kRiffHeader = header("RIFF", 0xFFFFFFF0u) + "WAVE";
+const QByteArray kInfoList = chunk("LIST", "INFO" + chunk("INAM", "Hi"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RiffFileZeros,
+    ::testing::Values(
+        // From 12, the zeros up to the end pass as whole 8-byte headers.
+        ZeroFileCase{
+            "nothing behind a 2 GiB hole", {{kRiffHeader, 2 * kGiB - 12}}, -1, 2 * kGiB - 16},
+        ZeroFileCase{"nothing behind a hole to 4 GiB - 1",
+                     {{kRiffHeader, 4 * kGiB - 13}},
+                     -1,
+                     4 * kGiB - 16},
+        ZeroFileCase{"a list behind written zeros and a hole",
+                     {{kRiffHeader, kMiB, true}, {{}, 2 * kGiB}, {kInfoList}},
+                     12 + kMiB + 2 * kGiB,
+                     kMiB + 2 * kGiB},
+        ZeroFileCase{"a hole that is no whole number of headers puts the list out of step",
+                     {{kRiffHeader, 2 * kGiB + 4}, {kInfoList}},
+                     -1,
+                     2 * kGiB},
+        // Written zeros are read to be passed; past 64 MiB of them a file costs nothing more.
+        ZeroFileCase{"more written zeros than a file is read for end the search",
+                     {{kRiffHeader, 80 * kMiB, true}, {kInfoList}},
+                     -1,
+                     80 * kMiB + 16}),
+    testing::RowName());
 
 TEST(RiffFileOpen, RefusesWhatIsNoReadableFile) {
     RiffFile file;

@@ -7,11 +7,13 @@ namespace quillbox {
 namespace {
 
 // Walks the chunks of a RIFF form for its "data" chunk, keeping the "fmt " and "fact" chunks
-// met before it.
-bool findDataChunk(RiffFile &file, SniffedMedia &out) {
+// met before it and whether the walk passed runs of zeros (or holes) on the way.
+bool findDataChunk(RiffFile &file, SniffedMedia &out, bool emptyDataRunsToEnd) {
     file.seek(12);
     ChunkInfo chunk;
-    while (file.descend(chunk, nullptr, RiffSearch::AtPosition)) {
+    bool zeros = false;
+    while (file.descendToAnyOf(chunk, nullptr, {"fmt ", "fact", "data"})) {
+        zeros = zeros || file.zerosPassed() > 0;
         const std::int64_t size = chunk.cksize;
         if (chunk.ckid == u"fmt " && size >= 16 && size <= 4096) {
             out.waveFormat = QByteArray(size, '\0');
@@ -23,7 +25,12 @@ bool findDataChunk(RiffFile &file, SniffedMedia &out) {
                 out.factSamples = qFromLittleEndian<quint32>(samples);
         } else if (chunk.ckid == u"data") {
             out.dataOffset = chunk.dwDataOffset;
-            out.dataSize = std::min(size, file.size() - out.dataOffset);
+            const std::int64_t rest = file.size() - out.dataOffset;
+            // A WAVE data chunk of size 0 is one whose writer never came back to fill the
+            // size in (a recording cut short): GStreamer's WAVE parser plays it to the end of
+            // the file, and so does everything here.
+            out.dataSize = size == 0 && emptyDataRunsToEnd ? rest : std::min(size, rest);
+            out.dataBehindZeros = zeros;
             return out.dataSize > 0;
         }
         file.ascend(chunk);
@@ -104,8 +111,10 @@ SniffedMedia sniffMedia(RiffFile &file) {
                                : form == QByteArrayView("RMP3") ? MediaKind::RiffMp3
                                : form == QByteArrayView("WAVE") ? MediaKind::Wave
                                                                 : MediaKind::Other;
-        if (kind != MediaKind::Other && findDataChunk(file, out))
+        if (kind != MediaKind::Other && findDataChunk(file, out, kind == MediaKind::Wave))
             out.kind = kind;
+        else
+            out.waveWithoutData = kind == MediaKind::Wave;
     } else if (isMpegAudioFrame(head)) {
         out.kind = MediaKind::MpegAudio;
         out.lowRateMpegAudio = isLowRate(head);

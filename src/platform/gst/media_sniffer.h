@@ -28,6 +28,10 @@ struct SniffedMedia {
     // For the RIFF forms: where the "data" chunk's bytes lie, cut at the end of the file.
     std::int64_t dataOffset = 0;
     std::int64_t dataSize = 0;
+    // The walk to the data chunk passed runs of zero bytes or holes (RiffFile::zerosPassed).
+    bool dataBehindZeros = false;
+    // A RIFF WAVE form in which no data chunk holds a byte: it has no sound for anyone.
+    bool waveWithoutData = false;
     // For WAVE: the "fmt " chunk's bytes and the sample count of a "fact" chunk (or -1),
     // when they come before the data.
     QByteArray waveFormat;
@@ -36,9 +40,10 @@ struct SniffedMedia {
     bool lowRateMpegAudio = false;
 };
 
-// Reads only the headers it needs, through the same chunk walker as the tag reader; any bytes
-// are safe (sizes past the end, odd sizes, a RIFF form without a "data" chunk, which is then
-// Other). A file or bytes alike (RiffFile::openBytes).
+// Reads only the headers it needs, through the same chunk walker as the tag reader (gigabytes
+// of zeros or holes cost it milliseconds); any bytes are safe (sizes past the end, odd sizes, a
+// RIFF form without a "data" chunk, which is then Other). A file or bytes alike
+// (RiffFile::openBytes).
 SniffedMedia sniffMedia(RiffFile &file);
 
 // The format tag of the WAVE format chunk (1 for PCM, 0x55 for MP3, ...); 0 without one.

@@ -42,6 +42,12 @@ std::unique_ptr<MediaSource> MediaSource::open(const QByteArray &path, QByteArra
     if (!source->file_.openDevice(std::move(file)))
         return nullptr;
     const SniffedMedia &sniffed = source->sniffed_ = sniffMedia(source->file_);
+    if (sniffed.waveWithoutData) {
+        // Nothing could play it, and wavparse, looking for its data through gigabytes of zeros
+        // or holes, would not even say so within the preroll's bound.
+        refusal = "its WAVE form holds no sound data";
+        return nullptr;
+    }
 
     switch (sniffed.kind) {
     case MediaKind::Midi:
@@ -75,6 +81,16 @@ std::unique_ptr<MediaSource> MediaSource::open(const QByteArray &path, QByteArra
                    ? std::move(source)
                    : nullptr;
     }
+    case MediaKind::Wave:
+        // Behind a hole of gigabytes, wavparse does not reach the data before the preroll gives
+        // up: it gets the data behind a plain header instead. A well-made file has no run of
+        // zeros between its chunks and plays as it is.
+        if (sniffed.dataBehindZeros) {
+            source->fellBack_ = true;
+            refusal = "its WAVE data has no format chunk before it";
+            return source->playPlainWave() ? std::move(source) : nullptr;
+        }
+        return source;
     default:
         return source;
     }
@@ -106,6 +122,10 @@ bool MediaSource::fallBack() {
     if (fellBack_ || sniffed_.kind != MediaKind::Wave)
         return false;
     fellBack_ = true;
+    return playPlainWave();
+}
+
+bool MediaSource::playPlainWave() {
     const QByteArray waveHeader = plainWaveHeader(sniffed_);
     if (waveHeader.isEmpty())
         return false;

@@ -39,6 +39,8 @@ public:
 private:
     MediaSource() = default;
     bool play(std::shared_ptr<PlayedBytes> bytes);
+    // Plays a WAVE file's data behind a plain header (MPEG data as its bare frames).
+    bool playPlainWave();
 
     QByteArray path_;
     int fd_ = -1; // the file's descriptor, owned by file_

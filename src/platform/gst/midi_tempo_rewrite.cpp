@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::uint32_t kMaxVlq = 0x0FFFFFFF; // four bytes of seven bits
 constexpr int kDefaultTempo = 500000;         // 120 beats per minute until a tempo event
+constexpr std::size_t kMaxTracks = 0xFFFF;    // what the header's 16-bit count holds
 
 struct Event {
     std::int64_t tick = 0;
@@ -230,8 +231,13 @@ std::optional<ConstantTempoSong> rewriteToConstantTempo(QByteArrayView smf) {
         const std::uint32_t length = qFromBigEndian<quint32>(smf.data() + pos + 4);
         const qsizetype available = smf.size() - pos - 8;
         const qsizetype bodyLength = std::min<qsizetype>(length, available);
-        if (id == "MTrk")
+        if (id == "MTrk") {
+            // The rewritten header counts tracks in 16 bits; a song with more would have its
+            // count wrap (65,537 to 1) and pass for a small one.
+            if (tracks.size() == kMaxTracks)
+                return std::nullopt;
             tracks.push_back(readTrack(smf.sliced(pos + 8, bodyLength), tempi));
+        }
         pos += 8 + bodyLength;
     }
     const TempoMap map(division, std::move(tempi));

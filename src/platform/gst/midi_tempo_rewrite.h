@@ -27,7 +27,7 @@ inline constexpr int kRewrittenTempo = 1000000; // microseconds per quarter note
 // after its last event, so a damaged song plays what it holds. Tempo and SMPTE-offset events
 // are dropped; one tempo event opens the first track. Events are written with their own
 // status byte (no running status); system common and real-time bytes, which have no place in
-// a file, are left out.
+// a file, are left out. A song of more tracks than the header's 16-bit count holds is refused.
 std::optional<ConstantTempoSong> rewriteToConstantTempo(QByteArrayView smf);
 
 } // namespace quillbox

@@ -13,8 +13,9 @@
 #include <QtEndian>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <gtest/gtest.h>
-
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -367,6 +368,93 @@ TEST(GstMediaService, RiffWrappedMp3PlaysOnlyItsFrames) {
     ASSERT_EQ(s.send("open " + wrapped), MediaService::Ok);
     EXPECT_EQ(s.length(wrapped), s.length(plain));
 }
+
+struct SparseCase {
+    const char *name;
+    QByteArray head;            // written at the start; the rest of the file is a hole
+    std::int64_t size;          // of the whole file
+    QByteArray tail = {};       // written at tailAt
+    std::int64_t tailAt = 0;    //
+    std::int64_t lengthMs = -1; // -1: refused
+};
+
+class SparseFile : public ::testing::TestWithParam<SparseCase> {};
+
+// Files of gigabytes of holes behind a RIFF header: each is refused at once or plays, its open
+// returning at the cost of its headers (the sniffer passes a hole in one step; GStreamer never
+// walks one). The open runs on a thread of its own, so that one which hangs fails here after a
+// generous bound instead of holding the test program until its timeout.
+TEST_P(SparseFile, IsRefusedOrPlaysPromptly) {
+    const SparseCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sparse.wav"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.head);
+        ASSERT_TRUE(out.resize(c.size)); // costs no disk
+        ASSERT_TRUE(out.seek(c.tailAt));
+        out.write(c.tail);
+    }
+    struct Outcome {
+        std::uint32_t result = 0;
+        std::int64_t lengthMs = -1;
+    };
+    auto outcome = std::make_shared<std::promise<Outcome>>();
+    std::future<Outcome> opened = outcome->get_future();
+    std::thread([outcome, alias = quoted(QFile::encodeName(path))] {
+        Session s;
+        Outcome o;
+        o.result = s.send("open " + alias);
+        if (o.result == MediaService::Ok) {
+            o.lengthMs = s.length(alias);
+            s.send("close " + alias);
+        }
+        outcome->set_value(o);
+    }).detach();
+    ASSERT_EQ(opened.wait_for(10s), std::future_status::ready) << "the open hangs";
+    const Outcome o = opened.get();
+    if (c.lengthMs < 0) {
+        EXPECT_EQ(o.result, MediaService::CannotOpen);
+    } else {
+        ASSERT_EQ(o.result, MediaService::Ok);
+        EXPECT_EQ(o.lengthMs, c.lengthMs);
+    }
+}
+
+QByteArray le32(quint32 v) {
+    char bytes[4];
+    qToLittleEndian<quint32>(v, bytes);
+    return QByteArray(bytes, 4);
+}
+
+constexpr std::int64_t kGiB = std::int64_t(1) << 30;
+// 8 kHz mono 16-bit PCM: 16,000 bytes a second.
+const QByteArray kWaveHead = QByteArray("RIFF\xF0\xFF\xFF\xFFWAVEfmt \x10\0\0\0\x01\0\x01\0", 24) +
+                             le32(8000) + le32(16000) + QByteArray("\x02\0\x10\0", 4);
+
+INSTANTIATE_TEST_SUITE_P(
+    Holes, SparseFile,
+    ::testing::Values(SparseCase{"RIFF MP3 header before a 2 GiB hole",
+                                 QByteArray("RIFF\xF8\xFF\xFF\x7FRMP3", 12), 2 * kGiB},
+                      SparseCase{"RIFF MP3 header before a hole to 4 GiB - 1",
+                                 QByteArray("RIFF\xF7\xFF\xFF\xFFRMP3", 12), 4 * kGiB - 1},
+                      SparseCase{"WAVE header before a 2 GiB hole", kWaveHead, 2 * kGiB},
+                      // The data lies on the chunk grid behind the hole (36 + a multiple of 8);
+                      // GStreamer gets only it, behind a header of its own.
+                      SparseCase{
+                          "WAVE data behind a 2 GiB hole", kWaveHead, 2 * kGiB + 4 + 8 + 16000,
+                          "data" + le32(16000) + QByteArray(16000, '\x10'), 2 * kGiB + 4, 1000},
+                      // A recording whose sizes were never written: it plays to the end of the
+                      // file, hole and all (silence), as before.
+                      SparseCase{"WAVE data of size 0 before a 2 GiB hole",
+                                 kWaveHead + "data" + le32(0),
+                                 2 * kGiB,
+                                 {},
+                                 0,
+                                 (2 * kGiB - 44) * 1000 / 16000}),
+    testing::RowName());
 
 // Files made by other people, damaged ones among them: each plays with a positive length or
 // is refused; none crashes or hangs the service.

@@ -72,6 +72,8 @@ struct SniffCase {
     std::int64_t dataSize = 0;
     std::int64_t factSamples = -1;
     bool lowRateMpegAudio = false;
+    bool dataBehindZeros = false;
+    bool waveWithoutData = false;
 };
 
 class SniffMediaTest : public ::testing::TestWithParam<SniffCase> {};
@@ -83,8 +85,10 @@ TEST_P(SniffMediaTest, FindsTheKindAndTheData) {
     const SniffedMedia sniffed = sniffMedia(file);
     EXPECT_EQ(sniffed.kind, c.kind);
     EXPECT_EQ(sniffed.lowRateMpegAudio, c.lowRateMpegAudio);
+    EXPECT_EQ(sniffed.waveWithoutData, c.waveWithoutData);
     if (c.kind == MediaKind::Other)
         return;
+    EXPECT_EQ(sniffed.dataBehindZeros, c.dataBehindZeros);
     EXPECT_EQ(sniffed.dataOffset, c.dataOffset);
     EXPECT_EQ(sniffed.dataSize, c.dataSize);
     EXPECT_EQ(sniffed.factSamples, c.factSamples);
@@ -110,11 +114,26 @@ const SniffCase kSniffed[] = {
      MediaKind::RiffMp3, 20, 2},
     {"RIFF MPEG-2 audio", riffForm("RMP3", riffChunk("data", "\xFF\xF3")), MediaKind::RiffMp3, 20,
      2, -1, true},
-    {"RIFF form without data", riffForm("WAVE", riffChunk("fmt ", kFormat)), MediaKind::Other},
-    {"empty data", riffForm("WAVE", riffChunk("data", "")), MediaKind::Other},
+    // A recorder that stopped before it wrote the sizes: wavparse plays such data to the end.
+    {"WAVE data of size 0 runs to the end of the file",
+     riffForm("WAVE", riffChunk("fmt ", kFormat) + riffChunk("data", "abcdef", 0)), MediaKind::Wave,
+     44, 6},
+    {"RIFF MP3 data of size 0 is no data", riffForm("RMP3", riffChunk("data", "\xFF\xFB", 0)),
+     MediaKind::Other},
+    {"WAVE data behind a run of zeros",
+     riffForm("WAVE",
+              riffChunk("fmt ", kFormat) + QByteArray(4096, '\0') + riffChunk("data", "ab")),
+     MediaKind::Wave, 4140, 2, -1, false, true},
+    {"WAVE form without data", riffForm("WAVE", riffChunk("fmt ", kFormat)), MediaKind::Other, 0, 0,
+     -1, false, false, true},
+    {"WAVE form of zeros", riffForm("WAVE", QByteArray(100000, '\0')), MediaKind::Other, 0, 0, -1,
+     false, false, true},
+    {"empty data", riffForm("WAVE", riffChunk("data", "")), MediaKind::Other, 0, 0, -1, false,
+     false, true},
     {"a chunk size past the end hides the data",
      riffForm("WAVE", riffChunk("fmt ", kFormat, 0xFFFFFFF0) + riffChunk("data", "ab")),
-     MediaKind::Other},
+     MediaKind::Other, 0, 0, -1, false, false, true},
+    {"RIFF MIDI form without data", riffForm("RMID", riffChunk("LIST", "INFO")), MediaKind::Other},
     {"other RIFF form", riffForm("AVI ", riffChunk("data", "ab")), MediaKind::Other},
     {"MPEG audio frame", QByteArray("\xFF\xFB\x90\x64"), MediaKind::MpegAudio},
     {"MPEG-2.5 audio frame", QByteArray("\xFF\xE3\x18\xC4"), MediaKind::MpegAudio, 0, 0, -1, true},

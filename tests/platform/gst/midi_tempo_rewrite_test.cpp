@@ -188,6 +188,26 @@ TEST(RewriteToConstantTempo, RefusesWhatIsNoSong) {
     }
 }
 
+// The header counts tracks in 16 bits: a song of up to 65,535 tracks is counted as it is, one
+// with more is refused (its count would wrap, 65,537 to 1, and pass for a small song).
+TEST(RewriteToConstantTempo, CountsTracksHonestly) {
+    for (int count : {65535, 65536, 65537}) {
+        SCOPED_TRACE(count);
+        const QByteArray track = chunk("MTrk", vlq(0) + noteOn(60) + vlq(10) + noteOff(60) + kEnd);
+        QByteArray smf = header(1, count, 480);
+        smf.reserve(smf.size() + count * track.size());
+        for (int i = 0; i < count; ++i)
+            smf += track;
+        const auto song = rewriteToConstantTempo(smf);
+        if (count > 65535) {
+            EXPECT_FALSE(song.has_value());
+            continue;
+        }
+        ASSERT_TRUE(song.has_value());
+        EXPECT_EQ(qFromBigEndian<quint16>(song->smf.constData() + 10), count);
+    }
+}
+
 // Dropped events (here system real-time bytes, which have no place in a file) still move the
 // clock: with division 1 and the slowest tempo, 2.2 million of the longest deltas put the end
 // past 2^63 milliseconds. Refused, not converted out of range.
