@@ -239,7 +239,6 @@ bool RiffFile::find(ChunkInfo &chunk, const ChunkInfo *parent, const Key &key) {
         position_ = start;
         chunk.cksize = 0;
         chunk.dwDataOffset = std::uint32_t(std::clamp<std::int64_t>(start, 0, UINT32_MAX));
-        chunk.dwFlags = 0;
         return false;
     };
 
@@ -275,7 +274,6 @@ bool RiffFile::find(ChunkInfo &chunk, const ChunkInfo *parent, const Key &key) {
             chunk.cksize = size;
             setText(chunk.fccType, type);
             chunk.dwDataOffset = std::uint32_t(dataOffset);
-            chunk.dwFlags = 0;
             position_ = typed ? dataOffset + kTypeSize : dataOffset;
             return true;
         }

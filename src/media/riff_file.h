@@ -19,7 +19,6 @@ struct ChunkInfo {
     QString fccType = QString(4, QChar(0));
     // File offset of the data; for RIFF and LIST chunks that is the offset of their type.
     std::uint32_t dwDataOffset = 0;
-    std::uint32_t dwFlags = 0;
 };
 
 // How a descent picks its chunk.
@@ -64,7 +63,7 @@ public:
 
     // Searches from the current position for the chunk `search` asks for; with a parent, only
     // inside the parent's data, and nothing is found when the current position is outside it.
-    // On success the record gets the chunk's header (dwFlags 0) and the position is the start
+    // On success the record gets the chunk's header and the position is the start
     // of its data (past the type for RIFF and LIST chunks). On failure the position goes back
     // to where the search started and the record keeps its search key, with cksize 0 and
     // dwDataOffset at that position, so a read and an ascent on it do nothing.

@@ -81,7 +81,6 @@ TEST_P(RiffSearchCases, FindsOrStaysPut) {
     ASSERT_TRUE(file.seek(c.from));
 
     ChunkInfo record;
-    record.dwFlags = 0xDEAD;
     if (c.search == RiffSearch::FindChunk)
         record.ckid = QLatin1String(c.key);
     else if (c.search != RiffSearch::AtPosition)
@@ -94,7 +93,6 @@ TEST_P(RiffSearchCases, FindsOrStaysPut) {
     }
 
     ASSERT_EQ(file.descend(record, c.parent ? &parent : nullptr, c.search), c.found) << c.name;
-    EXPECT_EQ(record.dwFlags, 0u);
     if (c.found) {
         EXPECT_EQ(record.ckid, QLatin1String(c.ckid));
         EXPECT_EQ(record.cksize, c.cksize);
