@@ -108,6 +108,12 @@ public:
     // Seek bar: a press makes the thumb glide towards pressX (twips from the track's left edge).
     void seekTrackMouseDown(int buttons, int modifiers, double pressX, double pressY);
     void seekTrackMouseUp(int buttons, int modifiers, double pressX, double pressY);
+    // The seek bar as assistive technology sees it: a slider from 0 to the length, both in
+    // milliseconds, whose value is the position. Each reading is one exchange with the service.
+    std::int32_t seekBarValue() { return player_.position(); }
+    std::int32_t seekBarMaximum() { return player_.length(); }
+    // A value set through the accessibility layer lands as a release at that point would.
+    void setSeekBarValue(double ms);
     // A click on the window's own surface, off every control.
     void surfaceClick();
     void closeButtonClick();
@@ -127,13 +133,15 @@ public:
     double labelWidth() const override;
 
     // The controls, for the commands and for tests that look at them.
-    TimeStrip *timeStrip;
-    QLabel *titleLabel;
-    QWidget *seekTrack;
-    QWidget *seekThumb;
-    QPushButton *closeButton;
-    QPushButton *minimiseButton;
-    QTimer *tickTimer;
+    // Null until buildControls makes them: the accessibility layer may look at the window
+    // while it is being built.
+    TimeStrip *timeStrip = nullptr;
+    QLabel *titleLabel = nullptr;
+    QWidget *seekTrack = nullptr;
+    QWidget *seekThumb = nullptr;
+    QPushButton *closeButton = nullptr;
+    QPushButton *minimiseButton = nullptr;
+    QTimer *tickTimer = nullptr;
 
     // The full-screen window video plays in; it lives as long as this window.
     VideoWindow &videoWindow() { return *video_; }
@@ -173,6 +181,8 @@ private:
     double thumbOffset() const;
     void moveThumbTo(double offset);
     void seekToThumb();
+    // What every landing does first: the thumb is let go and the display follows again.
+    void releaseThumb();
     void glideStep();
 
     // VideoWindowHost

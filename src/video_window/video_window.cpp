@@ -57,6 +57,7 @@ VideoWindow::VideoWindow(const VideoWindowServices &services, VideoWindowHost &h
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), services_(services), host_(host),
       geometry_(services.screen), transparentPointer_(makeTransparentPointer()) {
     setWindowTitle(QStringLiteral("Quillbox video"));
+    setAccessibleName(windowTitle());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
