@@ -66,6 +66,9 @@ VideoWindow::VideoWindow(const VideoWindowServices &services, VideoWindowHost &h
     setMouseTracking(true);
 
     surface = new VideoSurface(this);
+    // Its native window is made before this window's, and until this one is made it stands
+    // on its own before assistive technology.
+    surface->setAccessibleName(QStringLiteral("Video picture"));
     surface->setGeometry(rect());
 
     pointerTimer = new QTimer(this);

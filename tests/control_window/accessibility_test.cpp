@@ -29,6 +29,7 @@ TEST_F(ControlWindowTest, EveryControlHasANameAndTheThumbIsPartOfTheSlider) {
     EXPECT_EQ(f.closeButton->text(), "×");
     EXPECT_EQ(f.minimiseButton->text(), "_");
     EXPECT_EQ(faceOf(&f.videoWindow())->text(QAccessible::Name), "Quillbox video");
+    EXPECT_FALSE(faceOf(f.videoWindow().surface)->text(QAccessible::Name).isEmpty());
 
     QList<QObject *> children;
     for (int i = 0; i < window->childCount(); ++i) {
