@@ -62,8 +62,9 @@ struct ControlWindowServices {
 // Each job lives in its own file: start-up, shutdown and event routing (control_window.cpp),
 // the open-file command's dialog (open_file.cpp), layouts and pointer placement (layout.cpp), the
 // window drag (drag.cpp), the tick (tick.cpp), the seek bar (seek_bar.cpp), keys
-// (key_commands.cpp), clicks (mouse_commands.cpp) and the steps the Player and the video window ask
-// of it (display_steps.cpp, video_calls.cpp).
+// (key_commands.cpp), clicks (mouse_commands.cpp), the steps the Player and the video window ask
+// of it (display_steps.cpp, video_calls.cpp) and what assistive technology finds in it
+// (accessible_faces.cpp).
 class ControlWindow : public QWidget, public PlayerDisplay, public VideoWindowHost {
     Q_OBJECT
 
