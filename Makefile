@@ -17,10 +17,11 @@ BUILD_PACKAGES := cmake g++ make pkg-config qt6-base-dev libx11-dev libxss-dev \
 PACKAGE_PACKAGES := dpkg-dev file binutils lintian appstream desktop-file-utils man-db \
 	shared-mime-info
 # The tests (and the benchmarks' build): GoogleTest, Benchmark, a private X server, bus and
-# sound server, the peer the lyric tests compare with, and the package checks.
+# sound server, the accessibility bus and a client of it, the peer the lyric tests compare
+# with, and the package checks.
 TEST_PACKAGES := python3 libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps dbus libglib2.0-bin playerctl ffmpeg \
-	pulseaudio pulseaudio-utils $(PACKAGE_PACKAGES)
+	pulseaudio pulseaudio-utils at-spi2-core python3-gi gir1.2-atspi-2.0 $(PACKAGE_PACKAGES)
 # The peers the benchmarks compare with.
 BENCH_PACKAGES := gstreamer1.0-tools gstreamer1.0-plugins-base-apps mpv
 FUZZ_PACKAGES := clang libclang-rt-14-dev

@@ -1,5 +1,6 @@
 #include "control_window/control_window.h"
 
+#include "control_window/accessible_faces.h"
 #include "control_window/fixed_numbers.h"
 #include "control_window/flat_colours.h"
 #include "control_window/wrapping_label.h"
@@ -55,6 +56,7 @@ QString ControlWindow::aboutText() {
 }
 
 void ControlWindow::buildControls() {
+    installAccessibleFaces();
     setWindowTitle(QString::fromUtf16(kApplicationTitle));
     setFont(windowFont());
     paintFlat(this, QColor(224, 224, 224));
@@ -78,6 +80,9 @@ void ControlWindow::buildControls() {
 
     closeButton = new QPushButton(QStringLiteral("×"), this);
     minimiseButton = new QPushButton(QStringLiteral("_"), this);
+    // The glyphs stay on the buttons; a screen reader says what they do.
+    closeButton->setAccessibleName(QStringLiteral("Close"));
+    minimiseButton->setAccessibleName(QStringLiteral("Minimise"));
     for (QPushButton *button : {closeButton, minimiseButton}) {
         button->setFont(buttonFont());
         button->setFocusPolicy(Qt::NoFocus);

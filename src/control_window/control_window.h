@@ -62,8 +62,9 @@ struct ControlWindowServices {
 // Each job lives in its own file: start-up, shutdown and event routing (control_window.cpp),
 // the open-file command's dialog (open_file.cpp), layouts and pointer placement (layout.cpp), the
 // window drag (drag.cpp), the tick (tick.cpp), the seek bar (seek_bar.cpp), keys
-// (key_commands.cpp), clicks (mouse_commands.cpp) and the steps the Player and the video window ask
-// of it (display_steps.cpp, video_calls.cpp).
+// (key_commands.cpp), clicks (mouse_commands.cpp), the steps the Player and the video window ask
+// of it (display_steps.cpp, video_calls.cpp) and what assistive technology finds in it
+// (accessible_faces.cpp).
 class ControlWindow : public QWidget, public PlayerDisplay, public VideoWindowHost {
     Q_OBJECT
 
@@ -108,6 +109,12 @@ public:
     // Seek bar: a press makes the thumb glide towards pressX (twips from the track's left edge).
     void seekTrackMouseDown(int buttons, int modifiers, double pressX, double pressY);
     void seekTrackMouseUp(int buttons, int modifiers, double pressX, double pressY);
+    // The seek bar as assistive technology sees it: a slider from 0 to the length, both in
+    // milliseconds, whose value is the position. Each reading is one exchange with the service.
+    std::int32_t seekBarValue() { return player_.position(); }
+    std::int32_t seekBarMaximum() { return player_.length(); }
+    // A value set through the accessibility layer lands as a release at that point would.
+    void setSeekBarValue(double ms);
     // A click on the window's own surface, off every control.
     void surfaceClick();
     void closeButtonClick();
@@ -127,13 +134,15 @@ public:
     double labelWidth() const override;
 
     // The controls, for the commands and for tests that look at them.
-    TimeStrip *timeStrip;
-    QLabel *titleLabel;
-    QWidget *seekTrack;
-    QWidget *seekThumb;
-    QPushButton *closeButton;
-    QPushButton *minimiseButton;
-    QTimer *tickTimer;
+    // Null until buildControls makes them: the accessibility layer may look at the window
+    // while it is being built.
+    TimeStrip *timeStrip = nullptr;
+    QLabel *titleLabel = nullptr;
+    QWidget *seekTrack = nullptr;
+    QWidget *seekThumb = nullptr;
+    QPushButton *closeButton = nullptr;
+    QPushButton *minimiseButton = nullptr;
+    QTimer *tickTimer = nullptr;
 
     // The full-screen window video plays in; it lives as long as this window.
     VideoWindow &videoWindow() { return *video_; }
@@ -173,6 +182,8 @@ private:
     double thumbOffset() const;
     void moveThumbTo(double offset);
     void seekToThumb();
+    // What every landing does first: the thumb is let go and the display follows again.
+    void releaseThumb();
     void glideStep();
 
     // VideoWindowHost

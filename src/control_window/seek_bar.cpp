@@ -6,6 +6,7 @@
 
 #include <QPalette>
 #include <QTimer>
+#include <algorithm>
 
 namespace quillbox {
 
@@ -66,15 +67,31 @@ void ControlWindow::glideStep() {
     }
 }
 
-void ControlWindow::seekTrackMouseUp(int, int, double, double) {
-    if (player_.playState() != PlayState::Playing)
-        return;
+void ControlWindow::releaseThumb() {
     gliding_ = false;
     setThumbColour(Qt::white);
     // The display follows the position again before the lyrics are re-synced with the seek.
     setTickTimerEnabled(true);
     idleTicks_ = 0;
+}
+
+void ControlWindow::seekTrackMouseUp(int, int, double, double) {
+    if (player_.playState() != PlayState::Playing)
+        return;
+    releaseThumb();
     seekToThumb();
+}
+
+// No glide: the value names the place exactly, and the tick brings the thumb there. A value
+// outside the media lands at its nearer end, as the thumb cannot leave the track.
+void ControlWindow::setSeekBarValue(double ms) {
+    if (player_.playState() != PlayState::Playing)
+        return;
+    const std::int32_t length = player_.length();
+    if (length <= 0)
+        return;
+    releaseThumb();
+    player_.seekToFraction(std::clamp(ms / length, 0.0, 1.0));
 }
 
 } // namespace quillbox

@@ -1,5 +1,6 @@
 #include "control_window/time_strip.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,7 +16,11 @@ constexpr int kGlyphOverhang = 2;
 
 } // namespace
 
-TimeStrip::TimeStrip(QWidget *parent) : QWidget(parent) {
+TimeStrip::TimeStrip(QWidget *parent)
+    : QWidget(parent), textChanges_(kAnnounceIntervalMs, [this] {
+          QAccessibleEvent event(this, QAccessible::NameChanged);
+          QAccessible::updateAccessibility(&event);
+      }) {
     laidOut_.setTextFormat(Qt::PlainText);
     laidOut_.setPerformanceHint(QStaticText::AggressiveCaching);
 }
@@ -33,6 +38,8 @@ void TimeStrip::setText(const QString &text) {
     laidOut_.prepare(QTransform(), font());
     const int left = int(std::floor(from)) - kGlyphOverhang;
     update(left, 0, int(std::ceil(to)) + kGlyphOverhang - left, height());
+    if (QAccessible::isActive())
+        textChanges_.changed();
 }
 
 void TimeStrip::paintEvent(QPaintEvent *) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control_window/announcement_throttle.h"
+
 #include <QStaticText>
 #include <QString>
 #include <QWidget>
@@ -11,8 +13,16 @@ namespace quillbox {
 // changes its digits fourteen times a second; a QLabel would repaint its whole width each
 // time, and with it both buttons. This strip lays its text out once per change and repaints
 // only the span of characters that changed.
+//
+// Being drawn by hand, it tells assistive technology about its text itself (its face is in
+// accessible_faces.cpp): a screen reader hears the new text a few times a second, not at every
+// tick, and without assistive technology a change costs nothing more.
 class TimeStrip : public QWidget {
+    Q_OBJECT
+
 public:
+    static constexpr int kAnnounceIntervalMs = 500;
+
     explicit TimeStrip(QWidget *parent = nullptr);
 
     QString text() const { return text_; }
@@ -25,6 +35,7 @@ protected:
 private:
     QString text_;
     QStaticText laidOut_;
+    AnnouncementThrottle textChanges_;
 };
 
 } // namespace quillbox

@@ -57,6 +57,7 @@ VideoWindow::VideoWindow(const VideoWindowServices &services, VideoWindowHost &h
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), services_(services), host_(host),
       geometry_(services.screen), transparentPointer_(makeTransparentPointer()) {
     setWindowTitle(QStringLiteral("Quillbox video"));
+    setAccessibleName(windowTitle());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
@@ -65,6 +66,9 @@ VideoWindow::VideoWindow(const VideoWindowServices &services, VideoWindowHost &h
     setMouseTracking(true);
 
     surface = new VideoSurface(this);
+    // Its native window is made before this window's, and until this one is made it stands
+    // on its own before assistive technology.
+    surface->setAccessibleName(QStringLiteral("Video picture"));
     surface->setGeometry(rect());
 
     pointerTimer = new QTimer(this);

@@ -4,7 +4,7 @@
     e2e_test.py PLAYER CASE     CASE: play | pause | single_instance | not_media | drag | video |
                                       media_controls | no_session_bus |
                                       file_named_like_option | signals | lost_display |
-                                      missing_plugin | odd_names
+                                      missing_plugin | odd_names | accessibility
 
 Each case starts a private X server (-displayfd picks a free display, -noreset keeps it up
 when the last client leaves), gives the player a private runtime folder for its instance lock,
@@ -12,6 +12,7 @@ and needs no sound device. The media-control cases give it a private session bus
 """
 import fcntl
 import glob
+import json
 import os
 import re
 import shutil
@@ -28,6 +29,12 @@ MEDIA = os.path.join(os.environ.get("QUILLBOX_FIXTURES") or
                      "media")
 SCREEN = (1280, 1024)
 DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "demo")
+
+# The AT-SPI bindings (python3-gi, gir1.2-atspi-2.0) are the system Python's, whatever python3
+# runs this script.
+SYSTEM_PYTHON = "/usr/bin/python3"
+ATSPI_PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_probe.py")
+AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 TIMES = re.compile(r"^(\d+):(\d\d):(\d\d)/(\d+):(\d\d):(\d\d) \|(.*)$")
 
@@ -67,6 +74,8 @@ class Desktop:
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.players = []
         self.helpers = []
+        # Helpers that start helpers of their own: each leads a process group, ended whole.
+        self.groups = []
 
     def start_session_bus(self):
         """A private session bus, as dbus-run-session gives one."""
@@ -78,8 +87,27 @@ class Desktop:
             fail("dbus-daemon gave no address")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
-    def start(self, player, argument, stderr=subprocess.STDOUT, cwd=None):
-        process = subprocess.Popen([player, argument], env=self.env, cwd=cwd,
+    def start_accessibility_bus(self):
+        """The accessibility bus on the session bus, as a desktop session starts it (its
+        registry comes when first asked for), and the player told to expose its objects
+        without waiting for a screen reader to ask."""
+        launcher = subprocess.Popen([AT_SPI_BUS_LAUNCHER, "--launch-immediately"],
+                                    env=self.env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, start_new_session=True)
+        self.groups.append(launcher)
+
+        def bus_up():
+            return subprocess.run(
+                ["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path",
+                 "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"], env=self.env,
+                capture_output=True, timeout=20).returncode == 0
+        if not wait_until(10, bus_up):
+            fail("the accessibility bus did not come up")
+        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+
+    def start(self, player, argument=None, stderr=subprocess.STDOUT, cwd=None):
+        command = [player] if argument is None else [player, argument]
+        process = subprocess.Popen(command, env=self.env, cwd=cwd,
                                    stdout=subprocess.PIPE, stderr=stderr)
         self.players.append(process)
         return process
@@ -107,6 +135,12 @@ class Desktop:
             if process.poll() is None:
                 process.kill()
                 process.wait()
+        for process in self.groups:
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            process.wait()
         self.server.terminate()
         self.server.wait()
 
@@ -759,12 +793,110 @@ def case_odd_names(desktop, player, work):
         quit_with_esc(desktop, process, " playing %s" % name)
 
 
+def atspi(desktop, *args):
+    """The AT-SPI probe's JSON lines, or None when it found no player."""
+    result = subprocess.run([SYSTEM_PYTHON, ATSPI_PROBE, *args], env=desktop.env,
+                            capture_output=True, text=True, timeout=60)
+    if result.returncode == 77:
+        print(result.stdout.strip())
+        sys.exit(77)
+    if result.returncode != 0:
+        return None
+    return [json.loads(line) for line in result.stdout.splitlines() if line.startswith("{")]
+
+
+def window_objects(desktop, wanted):
+    """The objects inside the control window as a screen reader finds them, once
+    wanted(objects) holds (within 10 s)."""
+    objects = None
+
+    def found():
+        nonlocal objects
+        tree = atspi(desktop, "tree") or []
+        frames = [i for i, row in enumerate(tree) if row["role"] == "frame"]
+        objects = [] if not frames else \
+            [row for row in tree[frames[0] + 1:] if row["depth"] > tree[frames[0]]["depth"]]
+        return bool(objects) and wanted(objects)
+    if not wait_until(10, found):
+        fail("over AT-SPI the control window holds %r" % (objects,))
+    return objects
+
+
+def of_role(objects, role):
+    return [row for row in objects if row["role"] == role]
+
+
+def case_accessibility(desktop, player, work):
+    """What a screen reader finds over AT-SPI: the time strip's text (the about text while
+    idle, the time while playing) told a few times a second, the seek bar as a slider over the
+    position that seeks when set, and the buttons by name."""
+    for tool in (SYSTEM_PYTHON, AT_SPI_BUS_LAUNCHER, "dbus-daemon", "gdbus"):
+        if shutil.which(tool) is None:
+            print("SKIP: %s is not installed" % tool)
+            sys.exit(77)
+    desktop.start_session_bus()
+    desktop.start_accessibility_bus()
+
+    idle = desktop.start(player)
+    if not desktop.wait_for_windows("^Quillbox$"):
+        fail("no idle player window")
+    objects = window_objects(desktop, lambda objects: len(objects) >= 5)
+    about = "Quillbox  Enter: open"
+    # The strip first, then the title label: both show the about text.
+    if [row["name"] for row in of_role(objects, "label")] != [about, about]:
+        fail("idle, the labels read %r" % of_role(objects, "label"))
+    if [row["name"] for row in of_role(objects, "push button")] != ["Close", "Minimise"]:
+        fail("the buttons read %r" % of_role(objects, "push button"))
+    if [row for row in objects if not row["name"]]:
+        fail("nameless objects in the control window: %r" % objects)
+    quit_with_esc(desktop, idle, " idle")
+
+    song = os.path.join(work, "tone.wav")
+    write_tone(song, 30)
+    process, window, _ = start_playing(desktop, player, song)
+    strip_time = re.compile(r"^  (\d+):(\d\d):(\d\d)/00:30:00$")
+    objects = window_objects(desktop,
+                             lambda objects: bool(strip_time.match(objects[0]["name"])))
+    if objects[0]["role"] != "label" or objects[1]["name"] != "tone.wav":
+        fail("playing, the control window holds %r" % objects)
+    sliders = of_role(objects, "slider")
+    if len(sliders) != 1:
+        fail("%d sliders: %r" % (len(sliders), objects))
+    slider = sliders[0]
+    if slider["minimum"] != 0 or not 29000 <= slider["maximum"] <= 31000 or \
+            not 0 < slider["value"] < slider["maximum"]:
+        fail("the slider reads %r" % slider)
+    later = window_objects(desktop, lambda objects: of_role(objects, "slider")[0]["value"] >
+                           slider["value"])
+    position = ms(*strip_time.match(later[0]["name"]).group(1, 2, 3))
+    if position < slider["value"]:
+        fail("the strip read %s after the slider read %d ms" % (later[0]["name"], slider["value"]))
+
+    # The 70 ms tick changes the strip's text; a listener hears it twice a second at most,
+    # and nothing else of the window changes its name with it.
+    heard = atspi(desktop, "name-changes", "3")
+    if heard is None or not 3 <= len(heard) <= 7:
+        fail("in 3 s of playing a listener heard %r" % (heard,))
+    if any(not strip_time.match(event["name"]) for event in heard):
+        fail("names announced besides the strip's time: %r" % heard)
+
+    # Setting the slider's value seeks there.
+    if atspi(desktop, "set-value", "20000") is None:
+        fail("the slider's value could not be set")
+    window_objects(desktop, lambda objects: 20000 <= of_role(objects, "slider")[0]["value"] <
+                   25000)
+    if caption_times(desktop, window)[0] < 20000:
+        fail("the caption reads %r after the slider was set to 20 s" %
+             (caption_times(desktop, window),))
+    quit_with_esc(desktop, process, " after the slider was set")
+
+
 CASES = {"play": case_play, "pause": case_pause, "single_instance": case_single_instance,
          "not_media": case_not_media, "drag": case_drag, "video": case_video,
          "media_controls": case_media_controls, "no_session_bus": case_no_session_bus,
          "file_named_like_option": case_file_named_like_option, "signals": case_signals,
          "lost_display": case_lost_display, "missing_plugin": case_missing_plugin,
-         "odd_names": case_odd_names}
+         "odd_names": case_odd_names, "accessibility": case_accessibility}
 
 
 def main():
