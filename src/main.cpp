@@ -1,6 +1,7 @@
 // Quillbox: the control window on the real services.
 #include "control_window/control_window.h"
 #include "media/media_channel.h"
+#include "media_controls/application_service.h"
 #include "media_controls/mpris_player.h"
 #include "media_controls/mpris_service.h"
 #include "platform/desktop/command_line.h"
@@ -81,7 +82,7 @@ int main(int argc, char **argv) {
     QApplication app(toolkitArgc, argv);
     qInstallMessageHandler(toolkitHandler);
     QApplication::setApplicationName(QStringLiteral("quillbox"));
-    QApplication::setDesktopFileName(QStringLiteral("quillbox"));
+    QApplication::setDesktopFileName(QStringLiteral("org.quillbox.quillbox"));
     quillbox::registerFontSubstitutes();
 
     const quillbox::ScreenMetrics screen = quillbox::primaryScreenMetrics();
@@ -110,6 +111,8 @@ int main(int argc, char **argv) {
                                                [&channel] { channel.close(); });
     form.load();
     quillbox::MprisService mediaControlsOnBus(mediaControls);
+    // Taking the application id tells a bus that started the player that it is ready.
+    quillbox::ApplicationService applicationOnBus(mediaControls);
     // The program ends in the window's unload handler; the loop never returns on its own.
     return QApplication::exec();
 }
