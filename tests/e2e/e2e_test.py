@@ -640,7 +640,8 @@ def stacked_above(desktop, upper, lower):
 
 def case_application(desktop, player, work):
     """The desktop's way in while a player runs: Open plays the first file it is handed,
-    Activate brings the control window up front."""
+    Activate brings the control window up front, and a start from the command line ends,
+    handing nothing over, and shows the call that would."""
     for tool in ("dbus-daemon", "gdbus", "xmessage", "xwininfo"):
         if shutil.which(tool) is None:
             print("SKIP: %s is not installed" % tool)
@@ -651,7 +652,19 @@ def case_application(desktop, player, work):
     desktop.start_session_bus()
     process, window, _ = start_playing(desktop, player, first)
 
-    application_call(desktop, "Open", "[%r]" % file_uri(second), "{}")
+    again = desktop.start(player, second)
+    if wait_exit(again, 10) != 0:
+        fail("a second start did not end at once with status 0")
+    said = again.stdout.read().decode()
+    shown = re.search(r"^ *(gdbus call .*)$", said, re.M)
+    if "another Quillbox is already running" not in said or not shown:
+        fail("the second start did not say why it ended and how to hand a file over: %r" % said)
+    time.sleep(0.5)
+    if caption_times(desktop, window)[2] != first:
+        fail("the second start's file was handed over")
+    # The call it shows, pasted into a shell as it is, plays its file in the running player.
+    subprocess.run(["sh", "-c", shown.group(1)], env=desktop.env, check=True,
+                   capture_output=True, timeout=30)
     wait_playing(desktop, second)
 
     # Of several files, the first plays.
