@@ -1,6 +1,7 @@
 // Quillbox: the control window on the real services.
 #include "control_window/control_window.h"
 #include "media/media_channel.h"
+#include "media_controls/application_service.h"
 #include "media_controls/mpris_player.h"
 #include "media_controls/mpris_service.h"
 #include "platform/desktop/command_line.h"
@@ -18,11 +19,14 @@
 #include "platform/gst/gst_media_service.h"
 #include "platform/gst/gst_warm_up.h"
 #include "player/player.h"
+#include "text/file_names.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 Q_LOGGING_CATEGORY(lcStartup, "quillbox.startup")
 
@@ -51,6 +55,21 @@ void startupHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     std::_Exit(1);
 }
 
+// A start that finds a player running does not hand its file over; it shows the call that
+// would, with that file's URI when it named one. The URI is made from the name's bytes with
+// every byte outside the unreserved set escaped (quotes included), so the line pastes into a
+// shell as it is and reaches a name that is not UTF-8 too. Built by hand rather than through
+// QUrl and QString::arg: this start is to stay as small as --version.
+QByteArray fileUri(const QString &commandLine) {
+    if (commandLine.isEmpty())
+        return "file:///path/to/song.mp3";
+    QByteArray path = quillbox::fileNameBytes(commandLine);
+    std::error_code failed;
+    if (!path.startsWith('/'))
+        path.prepend(QByteArray(std::filesystem::current_path(failed).c_str()) + '/');
+    return "file://" + path.toPercentEncoding("/");
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -75,13 +94,31 @@ int main(int argc, char **argv) {
     // The file to open is taken from argv as its bytes, and the toolkit sees the program's name
     // alone: it would take a file called -reverse or -platform for one of its own options.
     const QString commandLine = quillbox::commandLineText(argc, argv);
+
+    // The lock is asked before the toolkit, the bus and the media framework start: a second
+    // start ends having connected to nothing. The window asks again in load() and, this
+    // process holding the lock, is told to go on.
+    quillbox::RealProgramLifetime program;
+    if (program.anotherInstanceRunning()) {
+        qCInfo(lcStartup,
+               "another Quillbox is already running; this start ends and opens nothing. To play "
+               "a file in the running player, open it with Quillbox from the file manager, or "
+               "run:\n  gdbus call --session --dest org.quillbox.quillbox --object-path "
+               "/org/quillbox/quillbox --method org.freedesktop.Application.Open '[\"%s\"]' "
+               "'{}'",
+               fileUri(commandLine).constData());
+        // Without the exit-time destructors, as every end of the player: they alone would cost
+        // this start more memory than the lock and the message together.
+        quillbox::endProgramNow();
+    }
+
     int toolkitArgc = 1;
     toolkitHandler = qInstallMessageHandler(startupHandler);
     quillbox::startGstWarmUp();
     QApplication app(toolkitArgc, argv);
     qInstallMessageHandler(toolkitHandler);
     QApplication::setApplicationName(QStringLiteral("quillbox"));
-    QApplication::setDesktopFileName(QStringLiteral("quillbox"));
+    QApplication::setDesktopFileName(QStringLiteral("org.quillbox.quillbox"));
     quillbox::registerFontSubstitutes();
 
     const quillbox::ScreenMetrics screen = quillbox::primaryScreenMetrics();
@@ -91,7 +128,6 @@ int main(int argc, char **argv) {
     quillbox::QtPointer pointer;
     quillbox::QtFileOpenDialog dialog;
     quillbox::QtMessageBoxes messages;
-    quillbox::RealProgramLifetime program;
     quillbox::FontCellMeasure cell(screen);
     quillbox::DesktopScreenSaver screenSaver;
 
@@ -100,7 +136,7 @@ int main(int argc, char **argv) {
     dialog.setParent(&form);
     messages.setParent(&form);
     // The media controls watch the player from its first command on; they join the session bus
-    // only once load() is through, so a second instance, which ends inside it, never does.
+    // only once load() is through.
     quillbox::MprisPlayer mediaControls(player);
     QObject::connect(&mediaControls, &quillbox::MprisPlayer::raiseRequested, &form,
                      &quillbox::ControlWindow::raiseFromOutside);
@@ -110,6 +146,8 @@ int main(int argc, char **argv) {
                                                [&channel] { channel.close(); });
     form.load();
     quillbox::MprisService mediaControlsOnBus(mediaControls);
+    // Taking the application id tells a bus that started the player that it is ready.
+    quillbox::ApplicationService applicationOnBus(mediaControls);
     // The program ends in the window's unload handler; the loop never returns on its own.
     return QApplication::exec();
 }

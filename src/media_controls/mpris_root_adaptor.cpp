@@ -11,9 +11,9 @@ QString MprisRootAdaptor::identity() const {
     return QStringLiteral("Quillbox");
 }
 
-// The name of the installed quillbox.desktop, without its extension.
+// The name of the installed org.quillbox.quillbox.desktop, without its extension.
 QString MprisRootAdaptor::desktopEntry() const {
-    return QStringLiteral("quillbox");
+    return QStringLiteral("org.quillbox.quillbox");
 }
 
 QStringList MprisRootAdaptor::supportedUriSchemes() const {

@@ -2,7 +2,8 @@
 """End-to-end runs of the built player on its own Xvfb, watched through xdotool.
 
     e2e_test.py PLAYER CASE     CASE: play | pause | single_instance | not_media | drag | video |
-                                      media_controls | no_session_bus |
+                                      media_controls | application | bus_activation |
+                                      no_session_bus |
                                       file_named_like_option | signals | lost_display |
                                       missing_plugin | odd_names | accessibility
 
@@ -22,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 import wave
 
 MEDIA = os.path.join(os.environ.get("QUILLBOX_FIXTURES") or
@@ -29,6 +31,23 @@ MEDIA = os.path.join(os.environ.get("QUILLBOX_FIXTURES") or
                      "media")
 SCREEN = (1280, 1024)
 DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "demo")
+PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging")
+
+# A session bus as Debian's session.conf makes one, with one folder of service files.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%s</listen>
+  <servicedir>%s</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+APPLICATION = ["--dest", "org.quillbox.quillbox", "--object-path", "/org/quillbox/quillbox"]
 
 # The AT-SPI bindings (python3-gi, gir1.2-atspi-2.0) are the system Python's, whatever python3
 # runs this script.
@@ -77,10 +96,20 @@ class Desktop:
         # Helpers that start helpers of their own: each leads a process group, ended whole.
         self.groups = []
 
-    def start_session_bus(self):
-        """A private session bus, as dbus-run-session gives one."""
-        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    def start_session_bus(self, services=None):
+        """A private session bus, as dbus-run-session gives one. With `services`, a folder of
+        service files, the bus starts the programs they name on demand instead of knowing
+        none, and listens where the session announces it ($XDG_RUNTIME_DIR/bus)."""
+        command = ["dbus-daemon", "--session", "--nofork", "--print-address=1"]
+        if services:
+            config = os.path.join(self.env["XDG_RUNTIME_DIR"], "session.conf")
+            with open(config, "w") as out:
+                out.write(BUS_CONFIG % (os.path.join(self.env["XDG_RUNTIME_DIR"], "bus"),
+                                        services))
+            command = ["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"]
+        # What the bus starts inherits its environment: the display and the runtime folder.
+        bus = subprocess.Popen(command, env=self.env, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
         self.helpers.append(bus)
         address = bus.stdout.readline().strip()
         if not address:
@@ -549,7 +578,7 @@ def case_media_controls(desktop, player, work):
          "--object-path", "/org/mpris/MediaPlayer2", "--method",
          "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2", "SupportedMimeTypes"],
         env=desktop.env, capture_output=True, text=True, timeout=20).stdout
-    with open(os.path.join(DEMO, "..", "packaging", "quillbox.desktop"), encoding="utf-8") as entry:
+    with open(os.path.join(PACKAGING, "org.quillbox.quillbox.desktop"), encoding="utf-8") as entry:
         listed = [line.split("=", 1)[1].strip() for line in entry if line.startswith("MimeType=")]
     if sorted(re.findall(r"'([^']+)'", offered)) != sorted(t for t in listed[0].split(";") if t):
         fail("SupportedMimeTypes %s differ from the desktop entry's %s" % (offered, listed))
@@ -614,6 +643,174 @@ def case_media_controls(desktop, player, work):
                    env=desktop.env, check=True, capture_output=True, timeout=20)
     if wait_exit(process, 10) != 0:
         fail("Quit over the bus did not end the player with status 0")
+
+
+def file_uri(path):
+    return "file://" + urllib.parse.quote(path)
+
+
+def application_call(desktop, method, *args):
+    """Calls a method of org.freedesktop.Application on the player; returns gdbus's answer."""
+    result = subprocess.run(["gdbus", "call", "--session", *APPLICATION, "--method",
+                             "org.freedesktop.Application." + method, *args],
+                            env=desktop.env, capture_output=True, text=True, timeout=30)
+    if result.returncode != 0:
+        fail("%s: %s" % (method, result.stderr.strip()))
+    return result.stdout.strip()
+
+
+def wait_playing(desktop, path, seconds=15):
+    """A player window's caption names `path` and its position moves on; returns the window."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        for window in desktop.windows(r" \|"):
+            now = caption_times(desktop, window)
+            if now and now[2] == path:
+                wait_advancing(desktop, window, 10)
+                return window
+        time.sleep(0.1)
+    fail("no player window plays %s" % path)
+
+
+def stacked_above(desktop, upper, lower):
+    """Whether X window `upper` lies above `lower` among the root's children (xwininfo lists
+    them from the top)."""
+    tree = subprocess.run(["xwininfo", "-root", "-children"], env=desktop.env,
+                          capture_output=True, text=True, timeout=20).stdout
+    order = [int(w, 16) for w in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.M)]
+    return order.index(int(upper)) < order.index(int(lower))
+
+
+def case_application(desktop, player, work):
+    """The desktop's way in while a player runs: Open plays the first file it is handed,
+    Activate brings the control window up front, and a start from the command line ends,
+    handing nothing over, and shows the call that would."""
+    for tool in ("dbus-daemon", "gdbus", "xmessage", "xwininfo"):
+        if shutil.which(tool) is None:
+            print("SKIP: %s is not installed" % tool)
+            sys.exit(77)
+    first, second = os.path.join(work, "A.wav"), os.path.join(work, "it's $B.wav")
+    write_tone(first, 30)
+    write_tone(second, 30)
+    desktop.start_session_bus()
+    process, window, _ = start_playing(desktop, player, first)
+
+    again = desktop.start(player, second)
+    if wait_exit(again, 10) != 0:
+        fail("a second start did not end at once with status 0")
+    said = again.stdout.read().decode()
+    shown = re.search(r"^ *(gdbus call .*)$", said, re.M)
+    if "another Quillbox is already running" not in said or not shown:
+        fail("the second start did not say why it ended and how to hand a file over: %r" % said)
+    time.sleep(0.5)
+    if caption_times(desktop, window)[2] != first:
+        fail("the second start's file was handed over")
+    # The call it shows, pasted into a shell as it is, plays its file in the running player.
+    subprocess.run(["sh", "-c", shown.group(1)], env=desktop.env, check=True,
+                   capture_output=True, timeout=30)
+    wait_playing(desktop, second)
+
+    # Of several files, the first plays.
+    application_call(desktop, "Open", "[%r, %r]" % (file_uri(first), file_uri(second)), "{}")
+    wait_playing(desktop, first)
+    if application_call(desktop, "ActivateAction", "quit", "[]", "{}") != "()" or \
+            process.poll() is not None:
+        fail("an action did something")
+
+    # A window over the player; Activate brings the player back over it. (Whether the keys
+    # follow is left out: without a window manager the X server drops a focus request stamped
+    # before the cover took the focus, and the player's last event may be that old.)
+    cover = subprocess.Popen(["xmessage", "-geometry", "%dx%d+0+0" % SCREEN, "cover"],
+                             env=desktop.env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    desktop.helpers.append(cover)
+    covers = desktop.wait_for_windows("^xmessage$")
+    if not covers:
+        fail("xmessage showed no window")
+    desktop.xdotool("windowraise", covers[0])
+    desktop.xdotool("windowfocus", "--sync", covers[0])
+    if stacked_above(desktop, window, covers[0]):
+        fail("the cover did not go over the player")
+    application_call(desktop, "Activate", "{}")
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and not stacked_above(desktop, window, covers[0]):
+        time.sleep(0.1)
+    if not stacked_above(desktop, window, covers[0]):
+        fail("Activate did not raise the control window")
+    cover.kill()
+    desktop.xdotool("windowfocus", "--sync", window)
+    quit_with_esc(desktop, process, " after Activate")
+
+
+def case_bus_activation(desktop, player, work):
+    """With the package's service file in the bus's service folder, the desktop's Open starts
+    the player on the file when none runs; Activate starts it on its about text."""
+    for tool in ("dbus-daemon", "gdbus", "gio"):
+        if shutil.which(tool) is None:
+            print("SKIP: %s is not installed" % tool)
+            sys.exit(77)
+    services = os.path.join(work, "services")
+    os.makedirs(services)
+    with open(os.path.join(PACKAGING, "org.quillbox.quillbox.service.in")) as template, \
+            open(os.path.join(services, "org.quillbox.quillbox.service"), "w") as out:
+        out.write(template.read().replace("@QUILLBOX_INSTALLED_BINARY@", player))
+    song = os.path.join(work, "tone.wav")
+    write_tone(song, 30)
+    desktop.start_session_bus(services)
+    started = []
+
+    def started_player():
+        pid = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                              "--object-path", "/org/freedesktop/DBus", "--method",
+                              "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                              "org.quillbox.quillbox"], env=desktop.env, capture_output=True,
+                             text=True, timeout=20).stdout
+        found = re.search(r"uint32 (\d+)", pid)
+        if not found:
+            fail("the bus started no player")
+        started.append(int(found.group(1)))
+
+    def quit_started():
+        desktop.xdotool("key", "Escape")
+        deadline = time.monotonic() + 10
+        while os.path.exists("/proc/%d" % started[-1]) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if os.path.exists("/proc/%d" % started[-1]):
+            fail("Esc did not end the player the bus started")
+
+    try:
+        # As a file manager's "open with" does: the entry is found by its id among the installed
+        # ones, and names the application to call on the bus rather than a program to run.
+        data = os.path.join(work, "data")
+        os.makedirs(os.path.join(data, "applications"))
+        shutil.copy(os.path.join(PACKAGING, "org.quillbox.quillbox.desktop"),
+                    os.path.join(data, "applications"))
+        os.symlink("/usr/share/mime", os.path.join(data, "mime"))
+        with open(os.path.join(data, "mimeapps.list"), "w") as choice:
+            choice.write("[Default Applications]\naudio/x-wav=org.quillbox.quillbox.desktop\n")
+        opener = dict(desktop.env, XDG_DATA_HOME=data, XDG_DATA_DIRS=data,
+                      XDG_CONFIG_HOME=data, XDG_CONFIG_DIRS=data,
+                      PATH=os.path.dirname(player) + os.pathsep + os.environ["PATH"])
+        opened = subprocess.run(["gio", "open", song], env=opener, capture_output=True,
+                                text=True, timeout=30)
+        if opened.returncode != 0:
+            fail("gio open: %s" % opened.stderr.strip())
+        wait_playing(desktop, song)
+        started_player()
+        quit_started()
+
+        application_call(desktop, "Activate", "{}")
+        if not desktop.wait_for_windows("^Quillbox$"):
+            fail("Activate started no player showing its about text")
+        started_player()
+        time.sleep(1)
+        if len(desktop.xdotool("search", "--onlyvisible", "--name", ".").split()) != 1:
+            fail("the player started by Activate shows more than its control window")
+        quit_started()
+    finally:
+        for pid in started:
+            if os.path.exists("/proc/%d" % pid):
+                os.kill(pid, signal.SIGKILL)
 
 
 def case_file_named_like_option(desktop, player, work):
@@ -893,7 +1090,8 @@ def case_accessibility(desktop, player, work):
 
 CASES = {"play": case_play, "pause": case_pause, "single_instance": case_single_instance,
          "not_media": case_not_media, "drag": case_drag, "video": case_video,
-         "media_controls": case_media_controls, "no_session_bus": case_no_session_bus,
+         "media_controls": case_media_controls, "application": case_application,
+         "bus_activation": case_bus_activation, "no_session_bus": case_no_session_bus,
          "file_named_like_option": case_file_named_like_option, "signals": case_signals,
          "lost_display": case_lost_display, "missing_plugin": case_missing_plugin,
          "odd_names": case_odd_names, "accessibility": case_accessibility}

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """What the built player says and does before it opens any window; no display needed.
 
-    start_test.py PLAYER CASE     CASE: help | version | wayland_only | unreachable_display
+    start_test.py PLAYER CASE     CASE: help | version | wayland_only | unreachable_display |
+                                      another_running
 """
+import fcntl
 import os
 import subprocess
 import sys
+import tempfile
+import urllib.parse
 
 
 def fail(message):
@@ -65,8 +69,29 @@ def case_unreachable_display(player):
         fail("no clear message: %r" % result.stderr)
 
 
+def case_another_running(player):
+    # The instance lock held, as a running player holds it, and a display nobody serves: a start
+    # that reached for the display would end in status 1 with the display's message.
+    with tempfile.TemporaryDirectory() as runtime:
+        os.chmod(runtime, 0o700)
+        with open(os.path.join(runtime, "quillbox.lock"), "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            env = dict(DISPLAY=":65000", QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime)
+            result = run(player, ["my song's.mp3"], **env)
+            check_exit(result, 0, "a start while another player runs")
+            uri = "file://%s/my%%20song%%27s.mp3" % urllib.parse.quote(os.getcwd())
+            if "another Quillbox is already running" not in result.stderr or \
+                    "org.freedesktop.Application.Open '[\"%s\"]' '{}'" % uri \
+                    not in result.stderr:
+                fail("no message saying why and how to hand the file over: %r" % result.stderr)
+            quiet = run(player, ["song.mp3"], QT_LOGGING_RULES="quillbox.*=false", **env)
+            check_exit(quiet, 0, "a start while another player runs, messages off")
+            if quiet.stderr:
+                fail("QT_LOGGING_RULES did not silence %r" % quiet.stderr)
+
+
 CASES = {"help": case_help, "version": case_version, "wayland_only": case_wayland_only,
-         "unreachable_display": case_unreachable_display}
+         "unreachable_display": case_unreachable_display, "another_running": case_another_running}
 
 
 def main():

@@ -27,9 +27,12 @@ DEPENDS = ["gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good", "gstreamer1
            "libfluidsynth3", "fluid-soundfont-gm", "fonts-ipafont-gothic",
            "libqt6core6",
            "libgstreamer1.0-0", "libtag1v5"]
-FILES = ["usr/bin/quillbox", "usr/share/applications/quillbox.desktop",
+# The application id names the desktop entry, the metainfo and the bus service alike.
+APP_ID = "org.quillbox.quillbox"
+FILES = ["usr/bin/quillbox", "usr/share/applications/%s.desktop" % APP_ID,
+         "usr/share/dbus-1/services/%s.service" % APP_ID,
          "usr/share/icons/hicolor/scalable/apps/quillbox.svg",
-         "usr/share/metainfo/org.quillbox.quillbox.metainfo.xml",
+         "usr/share/metainfo/%s.metainfo.xml" % APP_ID,
          "usr/share/man/man1/quillbox.1.gz", "usr/share/doc/quillbox/copyright",
          "usr/share/doc/quillbox/changelog.gz"]
 
@@ -104,7 +107,7 @@ def check_tree(root, version):
         check(log.readline().startswith("quillbox (%s) " % version),
               "the changelog does not start with this version")
 
-    desktop = os.path.join(root, "usr/share/applications/quillbox.desktop")
+    desktop = os.path.join(root, "usr/share/applications/%s.desktop" % APP_ID)
     result = run("desktop-file-validate", desktop)
     check(result.returncode == 0 and not result.stdout.strip(), "desktop-file-validate: " +
           result.stdout + result.stderr)
@@ -114,6 +117,15 @@ def check_tree(root, version):
     entry = entry["Desktop Entry"]
     for key in ("Keywords", "Name[ja]", "Comment[ja]"):
         check(key in entry, "the desktop entry has no " + key)
+    # Started and handed files over the bus; the bus needs the service file to start it.
+    check(entry.get("DBusActivatable") == "true", "the desktop entry is not D-Bus activatable")
+    service = configparser.RawConfigParser(strict=False)
+    service.optionxform = str
+    service.read(os.path.join(root, "usr/share/dbus-1/services/%s.service" % APP_ID))
+    check(service.has_section("D-BUS Service") and
+          service["D-BUS Service"].get("Name") == APP_ID and
+          service["D-BUS Service"].get("Exec") == "/usr/bin/quillbox",
+          "bus service file: %r" % {k: dict(v) for k, v in service.items()})
     claimed = [m for m in entry.get("MimeType", "").split(";") if m]
     types, aliases = glob_types()
     expected = {types[ext] for ext in EXTENSIONS if ext not in NOT_CLAIMED}
@@ -123,13 +135,14 @@ def check_tree(root, version):
     for ext in NOT_CLAIMED:
         check(types.get(ext) not in claimed, "claims %s for .%s" % (types.get(ext), ext))
 
-    metainfo = os.path.join(root, "usr/share/metainfo/org.quillbox.quillbox.metainfo.xml")
+    metainfo = os.path.join(root, "usr/share/metainfo/%s.metainfo.xml" % APP_ID)
     result = run("appstreamcli", "validate", "--no-net", "--pedantic", metainfo)
     check(result.returncode == 0 and "validation was successful" in result.stdout.lower()
           and not re.search(r"^[EWI]:", result.stdout, re.M),
           "appstreamcli validate: " + result.stdout + result.stderr)
     component = ET.parse(metainfo).getroot()
-    check(component.findtext("launchable") == "quillbox.desktop", "launchable is not the entry")
+    check(component.findtext("id") == APP_ID, "metainfo id %r" % component.findtext("id"))
+    check(component.findtext("launchable") == APP_ID + ".desktop", "launchable is not the entry")
     check(sorted(e.text for e in component.iter("mediatype")) == sorted(claimed),
           "metainfo media types differ from the desktop entry's")
 
