@@ -3,10 +3,9 @@
 #include "media_controls/mpris_player.h"
 #include "media_controls/mpris_player_adaptor.h"
 #include "media_controls/mpris_root_adaptor.h"
+#include "media_controls/session_bus.h"
 
 #include <QDBusMessage>
-#include <QDir>
-#include <QFileInfo>
 
 namespace quillbox {
 
@@ -15,22 +14,10 @@ namespace {
 const QString kServiceName = QStringLiteral("org.mpris.MediaPlayer2.quillbox");
 const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 
-// Whether a session bus is there to connect to. Asked first because libdbus, finding no
-// address, would start a bus of its own through X11 autolaunch for a player that only wants
-// to join an existing one.
-bool sessionBusAnnounced() {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus")));
-}
-
 } // namespace
 
 MprisService::MprisService(MprisPlayer &player, QObject *parent)
-    : QObject(parent),
-      bus_(sessionBusAnnounced() ? QDBusConnection::sessionBus()
-                                 : QDBusConnection(QStringLiteral("quillbox-no-bus"))) {
+    : QObject(parent), bus_(announcedSessionBus()) {
     if (!bus_.isConnected())
         return;
     // The adaptors belong to this object: they go when it goes.
