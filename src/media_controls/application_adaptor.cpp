@@ -2,8 +2,6 @@
 
 #include "media_controls/mpris_player.h"
 
-#include <QTimer>
-
 namespace quillbox {
 
 ApplicationAdaptor::ApplicationAdaptor(QObject *object, MprisPlayer &player)
@@ -16,10 +14,9 @@ void ApplicationAdaptor::Activate(const QVariantMap &) {
 void ApplicationAdaptor::Open(const QStringList &uris, const QVariantMap &) {
     if (uris.isEmpty())
         return;
-    // Open answers nothing, so the caller gets its reply first: a file manager must not wait
-    // for the preroll, or for a message box about a file that will not play.
-    QTimer::singleShot(0, &player_,
-                       [player = &player_, uri = uris.first()] { player->openUri(uri); });
+    // OpenUri answers first and opens afterwards: a file manager waits neither for the preroll
+    // nor for a message box about a file that will not play.
+    player_.openUri(uris.first());
 }
 
 void ApplicationAdaptor::ActivateAction(const QString &, const QVariantList &,
