@@ -28,11 +28,10 @@ TimeStrip::TimeStrip(QWidget *parent)
 void TimeStrip::setText(const QString &text) {
     if (text == text_)
         return;
-    const QFontMetricsF metrics(font());
     const qsizetype common =
         std::mismatch(text.begin(), text.end(), text_.begin(), text_.end()).first - text.begin();
-    const double from = metrics.horizontalAdvance(text.left(common));
-    const double to = std::max(metrics.horizontalAdvance(text_), metrics.horizontalAdvance(text));
+    const double from = advanceOf(text, common);
+    const double to = std::max(advanceOf(text_, text_.size()), advanceOf(text, text.size()));
     text_ = text;
     laidOut_.setText(text_);
     laidOut_.prepare(QTransform(), font());
@@ -40,6 +39,18 @@ void TimeStrip::setText(const QString &text) {
     update(left, 0, int(std::ceil(to)) + kGlyphOverhang - left, height());
     if (QAccessible::isActive())
         textChanges_.changed();
+}
+
+double TimeStrip::advanceOf(const QString &text, qsizetype length) {
+    double sum = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const QChar c = text.at(i);
+        auto known = advances_.constFind(c);
+        if (known == advances_.constEnd())
+            known = advances_.insert(c, QFontMetricsF(font()).horizontalAdvance(c));
+        sum += *known;
+    }
+    return sum;
 }
 
 void TimeStrip::paintEvent(QPaintEvent *) {
@@ -51,6 +62,7 @@ void TimeStrip::paintEvent(QPaintEvent *) {
 
 void TimeStrip::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange) {
+        advances_.clear();
         laidOut_.prepare(QTransform(), font());
         update();
     }

@@ -2,6 +2,7 @@
 
 #include "control_window/announcement_throttle.h"
 
+#include <QHash>
 #include <QStaticText>
 #include <QString>
 #include <QWidget>
@@ -33,7 +34,13 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The width of the text's first `length` characters, summed from each character's own
+    // advance: the strip shows a handful of digits and separators, each measured once per font
+    // instead of the whole text being shaped again at every tick.
+    double advanceOf(const QString &text, qsizetype length);
+
     QString text_;
+    QHash<QChar, double> advances_;
     QStaticText laidOut_;
     AnnouncementThrottle textChanges_;
 };
