@@ -200,8 +200,7 @@ void VideoWindow::showControls(bool takeKeys) {
     else
         host_.showControlWindowWithoutKeys();
     // Asked anew: a panel may have come or gone since the video started.
-    const TwipsRect work =
-        (isVisible() ? services_.monitors.holding(twipsRect(*this)) : monitor_).work;
+    const TwipsRect work = services_.monitors.holding(monitor_.whole).work;
     geometry_.move(&controls, work.left + (work.width - geometry_.width(&controls)) / 2,
                    work.top + work.height - geometry_.height(&controls));
     const QPoint spot = host_.seekBarPointerSpot(0);
