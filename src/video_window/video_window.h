@@ -99,7 +99,8 @@ public:
     void releaseScreenSaver();
 
     QTimer *pointerTimer;
-    // The native child the device draws into; it covers the whole window.
+    // The native child the device draws into; it covers the whole window. A show may replace
+    // it (another client harmed the old one), so its handle is read after each show.
     QWidget *surface;
 
 protected:

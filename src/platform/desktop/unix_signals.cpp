@@ -29,14 +29,14 @@ int pipeEnds[2] = {-1, -1};
 // What closes the device when the toolkit calls exit(); empty while no object lives.
 std::function<void()> *closeAtExit = nullptr;
 // The thread the object was made on, the toolkit's: the only one the device may be closed from.
-pthread_t toolkitThread;
+std::atomic<pthread_t> toolkitThread;
 // Set once the end is under way, so that a second road out (another thread, or an X call made
 // while the device closes) ends the process at once instead of running the handlers again.
 std::atomic<bool> ending{false};
 XIOErrorHandler previousIOErrorHandler = nullptr;
 
 bool onToolkitThread() {
-    return pthread_equal(pthread_self(), toolkitThread) != 0;
+    return pthread_equal(pthread_self(), toolkitThread.load()) != 0;
 }
 
 extern "C" void writeSignalNumber(int signal) {
@@ -92,7 +92,7 @@ TerminationSignals::TerminationSignals(std::function<void()> unload,
     static bool exitHookRegistered = false;
     if (!exitHookRegistered)
         exitHookRegistered = ::on_exit(closeMediaAtExit, nullptr) == 0;
-    toolkitThread = pthread_self();
+    toolkitThread.store(pthread_self());
     closeAtExit = new std::function<void()>(std::move(closeMedia));
     // After the toolkit has set its own (when it opened the display), which it chains to.
     previousIOErrorHandler = XSetIOErrorHandler(endOnLostDisplay);
