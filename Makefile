@@ -11,17 +11,18 @@ RUN_PACKAGES := gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0
 	gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-gl \
 	gstreamer1.0-pulseaudio libfluidsynth3 fluid-soundfont-gm fonts-ipafont-gothic
 # Building the program.
-BUILD_PACKAGES := cmake g++ make pkg-config qt6-base-dev libx11-dev libxss-dev \
+BUILD_PACKAGES := cmake g++ make pkg-config qt6-base-dev libx11-dev libxss-dev libxcb1-dev \
 	libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libfluidsynth-dev libtag1-dev
 # Making and checking the .deb.
 PACKAGE_PACKAGES := dpkg-dev file binutils lintian appstream desktop-file-utils man-db \
 	shared-mime-info
-# The tests (and the benchmarks' build): GoogleTest, Benchmark, a private X server, bus and
-# sound server, the accessibility bus and a client of it, the peer the lyric tests compare
-# with, and the package checks.
+# The tests (and the benchmarks' build): GoogleTest, Benchmark, a private X server with its
+# monitors (xrandr), a window manager and a panel, bus and sound server, the accessibility bus
+# and a client of it, the peer the lyric tests compare with, and the package checks.
 TEST_PACKAGES := python3 libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xauth xdotool x11-utils x11-apps dbus libglib2.0-bin playerctl ffmpeg \
-	pulseaudio pulseaudio-utils at-spi2-core python3-gi gir1.2-atspi-2.0 $(PACKAGE_PACKAGES)
+	xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils openbox tint2 dbus libglib2.0-bin \
+	playerctl ffmpeg pulseaudio pulseaudio-utils at-spi2-core python3-gi gir1.2-atspi-2.0 \
+	$(PACKAGE_PACKAGES)
 # The peers the benchmarks compare with.
 BENCH_PACKAGES := gstreamer1.0-tools gstreamer1.0-plugins-base-apps mpv
 FUZZ_PACKAGES := clang libclang-rt-14-dev

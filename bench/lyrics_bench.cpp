@@ -18,6 +18,7 @@
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/key_codes.h"
 #include "platform/desktop/message_box.h"
+#include "platform/desktop/monitors.h"
 #include "platform/desktop/pointer.h"
 #include "platform/desktop/program_lifetime.h"
 #include "platform/desktop/screen_metrics.h"
@@ -89,7 +90,7 @@ public:
         lyrics.close();
         window_ = std::make_unique<ControlWindow>(
             ControlWindowServices{player_, pointer_, dialog_, messages_, program_, cell_,
-                                  screenSaver_, screen_, QString()});
+                                  screenSaver_, monitors_, screen_, QString()});
         window_->load();
     }
 
@@ -116,6 +117,7 @@ private:
     RealProgramLifetime program_;
     FontCellMeasure cell_;
     DesktopScreenSaver screenSaver_;
+    DesktopMonitors monitors_{screen_};
     std::unique_ptr<ControlWindow> window_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/desktop/file_open_dialog.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/message_box.h"
+#include "platform/desktop/monitors.h"
 #include "platform/desktop/pointer.h"
 #include "platform/desktop/program_lifetime.h"
 #include "platform/desktop/screen_metrics.h"
@@ -130,9 +131,11 @@ int main(int argc, char **argv) {
     quillbox::QtMessageBoxes messages;
     quillbox::FontCellMeasure cell(screen);
     quillbox::DesktopScreenSaver screenSaver;
+    quillbox::DesktopMonitors monitors(screen);
 
-    quillbox::ControlWindow form(quillbox::ControlWindowServices{
-        player, pointer, dialog, messages, program, cell, screenSaver, screen, commandLine});
+    quillbox::ControlWindow form(quillbox::ControlWindowServices{player, pointer, dialog, messages,
+                                                                 program, cell, screenSaver,
+                                                                 monitors, screen, commandLine});
     dialog.setParent(&form);
     messages.setParent(&form);
     // The media controls watch the player from its first command on; they join the session bus

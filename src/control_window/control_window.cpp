@@ -39,9 +39,10 @@ ControlWindow::ControlWindow(const ControlWindowServices &services, QWidget *par
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), services_(services),
       player_(services.player), geometry_(services.screen) {
     buildControls();
-    video_ = std::make_unique<VideoWindow>(
-        VideoWindowServices{player_, services.pointer, services.screenSaver, services.screen},
-        *this);
+    video_ = std::make_unique<VideoWindow>(VideoWindowServices{player_, services.pointer,
+                                                               services.screenSaver,
+                                                               services.monitors, services.screen},
+                                           *this);
     player_.setDisplay(this);
 }
 

@@ -4,6 +4,7 @@
 #include "control_window/time_strip.h"
 #include "platform/desktop/file_open_dialog.h"
 #include "platform/desktop/message_box.h"
+#include "platform/desktop/monitors.h"
 #include "platform/desktop/pointer.h"
 #include "platform/desktop/program_lifetime.h"
 #include "platform/desktop/screen_saver.h"
@@ -36,6 +37,7 @@ struct ControlWindowServices {
     ProgramLifetime &program;
     CellMeasure &cell;
     ScreenSaver &screenSaver;
+    Monitors &monitors;
     ScreenMetrics screen;
     // The argument text of the command line (command_line.h); empty without one.
     QString commandLine;
@@ -84,7 +86,7 @@ public:
     void layoutCompact();
     // Large <-> compact (the N key, a double-click on the time strip).
     void toggleLayout();
-    // Centre on the screen, show, place the pointer.
+    // Centre on the primary monitor, show, place the pointer.
     void centreOnScreen();
     // Show the pointer, put it over the seek bar, show the window.
     void showWithPointerOnSeekBar();
@@ -189,6 +191,7 @@ private:
     // VideoWindowHost
     QWidget &controlWindow() override { return *this; }
     void showControlWindow() override;
+    void showControlWindowWithoutKeys() override;
     void startTickTimer() override;
     void restoreFromMinimised() override;
     void returnHome() override;

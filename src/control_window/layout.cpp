@@ -72,9 +72,11 @@ void ControlWindow::applyLayout(const LayoutCells &cells) {
 }
 
 void ControlWindow::centreOnScreen() {
-    const ScreenMetrics &screen = geometry_.screen();
-    geometry_.move(this, (screen.widthTwips - geometry_.width(this)) / 2,
-                   (screen.heightTwips - geometry_.height(this)) / 2);
+    // The primary monitor, where the desktop puts what a program shows first; it need not
+    // start at the desktop's top-left.
+    const TwipsRect primary = services_.monitors.areas().front().whole;
+    geometry_.move(this, primary.left + (primary.width - geometry_.width(this)) / 2,
+                   primary.top + (primary.height - geometry_.height(this)) / 2);
     showWindow();
     showWithPointerOnSeekBar();
 }

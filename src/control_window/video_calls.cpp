@@ -1,6 +1,7 @@
 #include "control_window/control_window.h"
 
 #include "platform/desktop/pending_events.h"
+#include "platform/desktop/window_activation.h"
 
 namespace quillbox {
 
@@ -24,6 +25,10 @@ void ControlWindow::closeVideoWindow() {
 
 void ControlWindow::showControlWindow() {
     showWindow();
+}
+
+void ControlWindow::showControlWindowWithoutKeys() {
+    showWithoutKeys(this, this);
 }
 
 void ControlWindow::startTickTimer() {

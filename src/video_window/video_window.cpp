@@ -1,6 +1,7 @@
 #include "video_window/video_window.h"
 
 #include "platform/desktop/key_codes.h"
+#include "platform/desktop/native_window.h"
 #include "platform/desktop/pending_events.h"
 #include "platform/desktop/window_activation.h"
 #include "platform/desktop/window_hints.h"
@@ -65,11 +66,7 @@ VideoWindow::VideoWindow(const VideoWindowServices &services, VideoWindowHost &h
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 
-    surface = new VideoSurface(this);
-    // Its native window is made before this window's, and until this one is made it stands
-    // on its own before assistive technology.
-    surface->setAccessibleName(QStringLiteral("Video picture"));
-    surface->setGeometry(rect());
+    makeSurface();
 
     pointerTimer = new QTimer(this);
     pointerTimer->setInterval(kPointerTimerMs);
@@ -84,6 +81,38 @@ VideoWindow::~VideoWindow() {
     services_.screenSaver.hold(false);
 }
 
+void VideoWindow::makeSurface() {
+    surface = new VideoSurface(this);
+    // Its native window is made before this window's, and until this one is made it stands on
+    // its own before assistive technology.
+    surface->setAccessibleName(QStringLiteral("Video picture"));
+    surface->setGeometry(rect());
+    surface->show();
+}
+
+TwipsRect VideoWindow::twipsRect(const QWidget &window) const {
+    return TwipsRect{geometry_.left(&window), geometry_.top(&window), geometry_.width(&window),
+                     geometry_.height(&window)};
+}
+
+void VideoWindow::renewLostWindows() {
+    if (!nativeWindowState(*this).exists) {
+        // A new native window for the whole widget, the surface's with it.
+        destroy(true, true);
+        create();
+    }
+    // The surface covers the window; the toolkit follows a size set from outside, so the
+    // window's own size is the measure.
+    const NativeWindowState drawn = nativeWindowState(*surface);
+    if (!drawn.exists || !drawn.mapped || drawn.size != size() || surface->size() != size()) {
+        // A fresh surface rather than mending the old one: the toolkit believes the old one is
+        // mapped, so asking it to map the window again would send nothing.
+        delete surface;
+        makeSurface();
+        setOwnPointer(ownPointer_);
+    }
+}
+
 void VideoWindow::load() {
     loaded_ = true;
     endSeen_ = false;
@@ -93,12 +122,15 @@ void VideoWindow::load() {
     setOwnPointer(true);
 
     const ScreenMetrics &screen = services_.screen;
+    monitor_ = services_.monitors.holding(twipsRect(host_.controlWindow()));
     if (services_.player.videoMode()) {
         host_.controlWindow().hide();
         lowerPointer();
         processPendingEvents();
-        services_.pointer.setCursorPos(wholeNumber(screen.widthTwips / screen.twipsPerPixelX / 2),
-                                       wholeNumber(screen.heightTwips / screen.twipsPerPixelY));
+        const TwipsRect &whole = monitor_.whole;
+        services_.pointer.setCursorPos(
+            wholeNumber((whole.left + whole.width / 2) / screen.twipsPerPixelX),
+            wholeNumber((whole.top + whole.height) / screen.twipsPerPixelY));
         processPendingEvents();
     } else {
         services_.pointer.showCursor(true);
@@ -130,13 +162,17 @@ void VideoWindow::unload() {
 std::uint64_t VideoWindow::showFullScreen() {
     if (!loaded_)
         load();
-    // Before each map: a window manager reads the request then, and drops it when the window
-    // is withdrawn.
-    if (!isVisible())
+    if (!isVisible()) {
+        renewLostWindows();
+        // Before each map: a window manager reads the request then, and drops it when the
+        // window is withdrawn.
         keepOutOfTaskBar(this);
-    // The screen's own geometry, so the window covers it also where no window manager acts
-    // on the full-screen request; where one does, the request keeps panels off the picture.
-    geometry_.move(this, 0, 0, services_.screen.widthTwips, services_.screen.heightTwips);
+    }
+    // The monitor's own geometry, so the window covers it also where no window manager acts
+    // on the full-screen request; where one does, the request keeps panels off the picture,
+    // and the window's place tells it which monitor to fill.
+    const TwipsRect &whole = monitor_.whole;
+    geometry_.move(this, whole.left, whole.top, whole.width, whole.height);
     setWindowState(windowState() | Qt::WindowFullScreen);
     showInFront(this, this);
     return surfaceHandle();
@@ -150,28 +186,37 @@ void VideoWindow::keyDown(int keyCode, int) {
     if (keyCode == Key::Escape) {
         services_.player.endVideo();
     } else if (keyCode == Key::Space || keyCode == Key::Enter) {
-        showControls();
+        showControls(true);
     }
 }
 
-// Brings the control window to the bottom centre of the screen, touching its bottom edge,
-// with the pointer over the seek bar. The idle count is left as it stands.
-void VideoWindow::showControls() {
+// Brings the control window to the bottom centre of the work area of the monitor the video
+// covers, touching the work area's bottom edge, with the pointer over the seek bar. The idle
+// count is left as it stands. Without the keys, this window keeps them.
+void VideoWindow::showControls(bool takeKeys) {
     pointerTimer->setInterval(kPointerTimerMs);
     pointerTimer->start();
     raisePointer();
     QWidget &controls = host_.controlWindow();
     host_.restoreFromMinimised();
-    host_.showControlWindow();
-    const ScreenMetrics &screen = services_.screen;
-    geometry_.move(&controls, (screen.widthTwips - geometry_.width(&controls)) / 2,
-                   screen.heightTwips - geometry_.height(&controls));
+    if (takeKeys)
+        host_.showControlWindow();
+    else
+        host_.showControlWindowWithoutKeys();
+    // Asked anew: a panel may have come or gone since the video started.
+    const TwipsRect work = services_.monitors.holding(monitor_.whole).work;
+    geometry_.move(&controls, work.left + (work.width - geometry_.width(&controls)) / 2,
+                   work.top + work.height - geometry_.height(&controls));
     const QPoint spot = host_.seekBarPointerSpot(0);
     services_.pointer.setCursorPos(spot.x(), spot.y());
     setOwnPointer(false);
     processPendingEvents();
-    controls.activateWindow();
-    controls.setFocus();
+    if (takeKeys) {
+        controls.activateWindow();
+        controls.setFocus();
+    } else if (isVisible()) {
+        activateWindow();
+    }
     host_.startTickTimer();
     pointerTimerTick();
     processPendingEvents();
@@ -234,6 +279,12 @@ void VideoWindow::releaseScreenSaver() {
 // The screensaver is held off while a video plays: given back when it pauses, stops, reaches
 // its end or the window goes. The end also brings the controls back, once.
 void VideoWindow::watchPlayback() {
+    // A window destroyed by another client is closed from outside in the rudest way: the
+    // video ends as with any other close, rather than play on with no window and no keys.
+    if (loaded_ && isVisible() && !nativeWindowState(*this).exists) {
+        keyDown(Key::Escape, Modifier::None);
+        return;
+    }
     Player &player = services_.player;
     bool playing = loaded_ && player.videoMode() && player.playState() == PlayState::Playing &&
                    player.mediaOpen();
@@ -244,9 +295,10 @@ void VideoWindow::watchPlayback() {
         if (ended && !endSeen_) {
             endSeen_ = true;
             // A video that ran out leaves its last picture up; the controls come back over it
-            // so the pointer and the way on are there again.
+            // so the pointer and the way on are there again. The keys stay with the video: the
+            // user who presses Esc now means to leave the video, not the player.
             if (!host_.controlWindow().isVisible())
-                showControls();
+                showControls(false);
         }
         playing = !ended;
     }

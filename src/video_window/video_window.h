@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/monitors.h"
 #include "platform/desktop/pointer.h"
 #include "platform/desktop/screen_saver.h"
 #include "platform/desktop/twips_geometry.h"
@@ -23,6 +24,8 @@ public:
     // Shows the control window and makes it the active window (no window manager does that
     // for us under a bare X server).
     virtual void showControlWindow() = 0;
+    // Shows the control window in front and leaves the keys where they are.
+    virtual void showControlWindowWithoutKeys() = 0;
     virtual void startTickTimer() = 0;
     // An activated window is never left minimised.
     virtual void restoreFromMinimised() = 0;
@@ -36,13 +39,17 @@ struct VideoWindowServices {
     Player &player;
     Pointer &pointer;
     ScreenSaver &screenSaver;
+    Monitors &monitors;
     ScreenMetrics screen;
 };
 
-// The full-screen surface a video device draws into: black, borderless, covering the screen,
-// kept out of the task bar, with a fully transparent pointer while the control window is
-// hidden. Space or Enter brings the control window to the bottom centre of the screen; Esc
-// asks the Player to end the video, which unloads this window and sends the control window home.
+// The full-screen surface a video device draws into: black, borderless, covering the monitor
+// that holds the control window when the video starts, kept out of the task bar, with a fully
+// transparent pointer while the control window is hidden. Space or Enter brings the control
+// window to the bottom centre of that monitor's work area (above a panel along its bottom
+// edge); Esc asks the Player to end the video, which unloads this window and sends the control
+// window home. At the video's own end the controls come up too, but the keys stay here, so
+// the Esc that leaves a video always ends the video.
 //
 //   not loaded --show (open a video)--> loaded, controls hidden <--Space/Enter, idle hide--+
 //        ^                                   |                 controls shown <--------------+
@@ -92,7 +99,8 @@ public:
     void releaseScreenSaver();
 
     QTimer *pointerTimer;
-    // The native child the device draws into; it covers the whole window.
+    // The native child the device draws into; it covers the whole window. A show may replace
+    // it (another client harmed the old one), so its handle is read after each show.
     QWidget *surface;
 
 protected:
@@ -102,14 +110,21 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showControls();
+    void showControls(bool takeKeys);
     void setOwnPointer(bool own);
     void watchPlayback();
+    TwipsRect twipsRect(const QWidget &window) const;
+    // Another X client may have destroyed, unmapped or shrunk this window or its surface; the
+    // toolkit is not told and would go on showing the dead ones.
+    void renewLostWindows();
+    void makeSurface();
 
     VideoWindowServices services_;
     VideoWindowHost &host_;
     TwipsGeometry geometry_;
     QCursor transparentPointer_;
+    // The monitor the video plays on, chosen when the window loads.
+    MonitorArea monitor_;
     // Each second while loaded: whether the video still plays (the screensaver hold) and
     // whether it ran out.
     QTimer *playbackWatch_;

@@ -93,6 +93,24 @@ public:
     }
 };
 
+// The monitors a test lays out, the primary one first; with none laid out, one monitor the size
+// of `screen` whose work area is all of it.
+class FakeMonitors : public Monitors {
+public:
+    explicit FakeMonitors(const ScreenMetrics &screen) : screen_(screen) {}
+    QList<MonitorArea> laidOut;
+
+    QList<MonitorArea> areas() override {
+        if (!laidOut.isEmpty())
+            return laidOut;
+        const TwipsRect whole{0, 0, screen_.widthTwips, screen_.heightTwips};
+        return {MonitorArea{whole, whole}};
+    }
+
+private:
+    const ScreenMetrics &screen_;
+};
+
 class FixedCell : public CellMeasure {
 public:
     CellSize size{300, 300};
@@ -114,10 +132,11 @@ struct FakePlayerServices {
     FixedCell cell;
     RecordingScreenSaver screenSaver;
     ScreenMetrics screen{800 * 15.0, 600 * 15.0, 15.0, 15.0};
+    FakeMonitors monitors{screen};
 
     ControlWindowServices services(const QString &commandLine = QString()) {
-        return ControlWindowServices{player, pointer,     dialog, messages,   lifetime,
-                                     cell,   screenSaver, screen, commandLine};
+        return ControlWindowServices{player, pointer,     dialog,   messages, lifetime,
+                                     cell,   screenSaver, monitors, screen,   commandLine};
     }
 };
 

@@ -43,8 +43,9 @@ protected:
     // The control window with real message boxes, started on `path`.
     ControlWindow &startOn(const QString &path) {
         playable(path, 1000);
-        window = std::make_unique<ControlWindow>(ControlWindowServices{
-            player, pointer, dialog, realBoxes, lifetime, cell, screenSaver, screen, path});
+        window = std::make_unique<ControlWindow>(
+            ControlWindowServices{player, pointer, dialog, realBoxes, lifetime, cell, screenSaver,
+                                  monitors, screen, path});
         realBoxes.setParent(window.get());
         window->load();
         return *window;

@@ -124,8 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Cells, PointerOnTrack,
 // label has room for one line only).
 TEST_F(ControlWindowTest, AboutTextFitsBothLabelsOfBothLayoutsUncut) {
     FontCellMeasure realCell(screen);
-    window = std::make_unique<ControlWindow>(ControlWindowServices{
-        player, pointer, dialog, messages, lifetime, realCell, screenSaver, screen, QString()});
+    window = std::make_unique<ControlWindow>(
+        ControlWindowServices{player, pointer, dialog, messages, lifetime, realCell, screenSaver,
+                              monitors, screen, QString()});
     ControlWindow &f = *window;
     f.load();
     ASSERT_EQ(QFontInfo(f.font()).family(), "IPAGothic") << "the window's font is not installed";

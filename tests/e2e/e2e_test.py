@@ -5,7 +5,8 @@
                                       media_controls | application | bus_activation |
                                       no_session_bus |
                                       file_named_like_option | signals | lost_display |
-                                      missing_plugin | odd_names | accessibility
+                                      missing_plugin | odd_names | accessibility | monitors |
+                                      panel | video_end | lost_surface
 
 Each case starts a private X server (-displayfd picks a free display, -noreset keeps it up
 when the last client leaves), gives the player a private runtime folder for its instance lock,
@@ -68,11 +69,11 @@ def ms(minutes, seconds, hundredths):
 
 
 class Desktop:
-    def __init__(self, work):
+    def __init__(self, work, screen=SCREEN):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-             "-screen", "0", "%dx%dx24" % SCREEN],
+             "-screen", "0", "%dx%dx24" % screen],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -133,6 +134,51 @@ class Desktop:
         if not wait_until(10, bus_up):
             fail("the accessibility bus did not come up")
         self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+
+    def split_into_monitors(self, *boxes):
+        """Monitors (x, y, w, h) on the one screen, as RandR shows two displays side by side;
+        the first one holds the screen's output and is the primary one."""
+        for number, (x, y, w, h) in enumerate(boxes):
+            result = subprocess.run(
+                ["xrandr", "--setmonitor", "M%d" % number,
+                 "%d/%dx%d/%d+%d+%d" % (w, w * 254 // 960, h, h * 254 // 960, x, y),
+                 "screen" if number == 0 else "none"],
+                env=self.env, capture_output=True, text=True, timeout=20)
+            if result.returncode != 0:
+                fail("xrandr --setmonitor: " + result.stderr.strip())
+        listed = subprocess.run(["xrandr", "--listmonitors"], env=self.env, capture_output=True,
+                                text=True, timeout=20).stdout
+        if not listed.startswith("Monitors: %d" % len(boxes)):
+            fail("the monitors were not set up:\n" + listed)
+
+    def start_window_manager(self):
+        """openbox, a small window manager that leaves the placement of a program's own moves
+        to the program, and the panel tint2 along the bottom edge; returns the panel's box."""
+        self.helpers.append(subprocess.Popen(
+            ["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL))
+        if not wait_until(10, lambda: "window id" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                capture_output=True, text=True, timeout=20).stdout):
+            fail("openbox did not start")
+        self.helpers.append(subprocess.Popen(
+            ["tint2"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        panels = []
+        if not wait_until(10, lambda: panels.extend(
+                self.xdotool("search", "--onlyvisible", "--class", "tint2").split()) or panels):
+            fail("the tint2 panel did not appear")
+        panel = window_box(self, panels[0])
+        if panel[1] + panel[3] != SCREEN[1] or panel[1] <= SCREEN[1] // 2:
+            fail("the panel is not along the bottom edge: %r" % (panel,))
+
+        def work_area_set():
+            area = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], env=self.env,
+                                  capture_output=True, text=True, timeout=20).stdout
+            numbers = [int(n) for n in re.findall(r"\d+", area.partition("=")[2])]
+            return len(numbers) >= 4 and numbers[1] + numbers[3] <= panel[1]
+        if not wait_until(10, work_area_set):
+            fail("the window manager's work area leaves the panel in")
+        return panel
 
     def start(self, player, argument=None, stderr=subprocess.STDOUT, cwd=None):
         command = [player] if argument is None else [player, argument]
@@ -403,35 +449,37 @@ def wait_until(seconds, condition):
     return condition()
 
 
-def wait_for_picture(desktop, bars, controls_up=False):
-    """The video covers the screen with its picture in the middle, not black, and black bars
-    of the given size (top and bottom) around it; the bottom one is not looked at while the
-    controls stand on it."""
-    width, height = SCREEN
+def wait_for_picture(desktop, bars, controls_up=False, area=(0, 0) + SCREEN):
+    """The video covers the area (the screen, or one monitor) with its picture in the middle,
+    not black, and black bars of the given size (top and bottom) around it; the bottom one is
+    not looked at while the controls stand on it."""
+    left, top, width, height = area
     shot = None
 
     def shows_picture():
         nonlocal shot
         shot = screenshot(desktop)
         _, _, pixel = shot
-        middle = [pixel(width // 2 + dx, height // 2 + dy)
+        middle = [pixel(left + width // 2 + dx, top + height // 2 + dy)
                   for dx in (-200, -60, 0, 60, 200) for dy in (-100, 0, 100)]
         return sum(not dark(p) for p in middle) >= 10
     if not wait_until(10, shows_picture):
-        fail("no picture in the middle of the screen")
+        fail("no picture in the middle of %r" % (area,))
     _, _, pixel = shot
     for y in (2, bars - 8) if controls_up else (2, bars - 8, height - bars + 8, height - 3):
         for x in range(0, width, 64):
-            if not dark(pixel(x, y)):
-                fail("not black at (%d, %d) outside the picture: %r" % (x, y, pixel(x, y)))
+            if not dark(pixel(left + x, top + y)):
+                fail("not black at (%d, %d) outside the picture: %r" %
+                     (left + x, top + y, pixel(left + x, top + y)))
 
 
-def video_window(desktop):
+def video_window(desktop, area=(0, 0) + SCREEN):
     found = desktop.wait_for_windows("^Quillbox video$")
     if not found:
         fail("no video window appeared")
-    if window_box(desktop, found[0]) != (0, 0) + SCREEN:
-        fail("the video window does not cover the screen: %r" % (window_box(desktop, found[0]),))
+    # A window manager may take a moment to make it full screen.
+    if not wait_until(5, lambda: window_box(desktop, found[0]) == area):
+        fail("the video window does not cover %r: %r" % (area, window_box(desktop, found[0])))
     return found[0]
 
 
@@ -505,6 +553,185 @@ def case_video(desktop, player, work):
     if not wait_until(5, lambda: controls_shown(desktop)):
         fail("the control window did not come back after the second video")
     quit_with_esc(desktop, process, " after two videos")
+
+
+def need_tools(*tools):
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print("SKIP: %s is not installed" % tool)
+            sys.exit(77)
+
+
+def open_uri(desktop, path):
+    """Opens a file in the running player over its media controls, as a file manager would."""
+    result = subprocess.run(
+        ["gdbus", "call", "--session", "--dest", "org.mpris.MediaPlayer2.quillbox",
+         "--object-path", "/org/mpris/MediaPlayer2", "--method",
+         "org.mpris.MediaPlayer2.Player.OpenUri", "file://" + urllib.parse.quote(path)],
+        env=desktop.env, capture_output=True, text=True, timeout=20)
+    if result.returncode != 0:
+        fail("OpenUri %s: %s" % (path, result.stderr.strip()))
+
+
+def drag_by(desktop, window, dx, dy):
+    """Drags the control window by its time strip, in steps, with the button held."""
+    x, y, _, _ = window_box(desktop, window)
+    desktop.xdotool("mousemove", "--sync", str(x + 20), str(y + 5))
+    desktop.xdotool("mousedown", "1")
+    for step in range(1, 5):
+        desktop.xdotool("mousemove", "--sync", str(x + 20 + dx * step // 4),
+                        str(y + 5 + dy * step // 4))
+        time.sleep(0.3)
+    desktop.xdotool("mouseup", "1")
+    if not wait_until(5, lambda: window_box(desktop, window)[:2] == (x + dx, y + dy)):
+        fail("window at %r after a drag by (%d, %d) from %r" %
+             (window_box(desktop, window)[:2], dx, dy, (x, y)))
+
+
+def expect_controls_at_bottom_centre(desktop, centre_x, bottom, where):
+    x, y, w, h = window_box(desktop, desktop.windows(r" \|")[0])
+    if abs(x + w / 2 - centre_x) > 1 or y + h != bottom:
+        fail("controls at %r, not at the bottom centre of %s (centre %d, bottom %d)" %
+             ((x, y, w, h), where, centre_x, bottom))
+
+
+def case_monitors(desktop, player, work):
+    """Two monitors side by side, the control window dragged onto the right one (not the
+    primary): a video covers the right monitor, its controls come up at that monitor's bottom
+    centre, and Esc brings the control window back to its place there."""
+    need_tools("xrandr", "dbus-daemon", "gdbus")
+    left, right = (0, 0, 1280, 1024), (1280, 0, 1280, 1024)
+    desktop.split_into_monitors(left, right)
+    desktop.start_session_bus()
+    song = os.path.join(work, "tone.wav")
+    write_tone(song, 30)
+    process, window, _ = start_playing(desktop, player, song)
+    x, y, w, h = window_box(desktop, window)
+    if abs(x + w / 2 - 640) > 1 or abs(y + h / 2 - 512) > 1:
+        fail("the window does not start centred on the primary monitor: %r" % ((x, y, w, h),))
+    drag_by(desktop, window, 1280, 100)
+    home = window_box(desktop, window)
+
+    open_uri(desktop, os.path.join(MEDIA, "wide_clip.mpg"))
+    video_window(desktop, right)
+    if not wait_until(5, lambda: not controls_shown(desktop)):
+        fail("the control window stays up over the video")
+    wait_for_picture(desktop, 152, area=right)
+
+    desktop.xdotool("key", "space")
+    if not wait_until(5, lambda: controls_shown(desktop)):
+        fail("Space on the video did not bring the control window")
+    expect_controls_at_bottom_centre(desktop, 1280 + 640, 1024, "the right monitor")
+    # Esc on the shown controls would end the player: first they hide again by themselves.
+    if not wait_until(15, lambda: not controls_shown(desktop)):
+        fail("the control window did not hide again")
+    desktop.xdotool("key", "Escape")
+    if not wait_until(5, lambda: not desktop.windows("^Quillbox video$")):
+        fail("Esc did not end the video")
+    if not wait_until(5, lambda: controls_shown(desktop)):
+        fail("the control window did not come back after Esc")
+    back = window_box(desktop, desktop.windows(r" \|")[0])
+    if back != home:
+        fail("the control window came back at %r, not at its place %r" % (back, home))
+    quit_with_esc(desktop, process, " after a video on the right monitor")
+
+
+def expect_end_leaves_keys_with_video(desktop, process, centre_x, bottom, where):
+    """A short video plays to its end: the controls come up over its last picture at the bottom
+    centre of `where`, yet Esc still ends the video and not the player; a later Esc on the
+    control window ends the player as always."""
+    video_window(desktop)
+    if not wait_until(15, lambda: controls_shown(desktop)):
+        fail("the controls did not come up at the video's end")
+    expect_controls_at_bottom_centre(desktop, centre_x, bottom, where)
+    desktop.xdotool("key", "Escape")
+    if not wait_until(5, lambda: process.poll() is not None or
+                      not desktop.windows("^Quillbox video$")):
+        fail("Esc after the video's end did not end the video")
+    if process.poll() is not None:
+        fail("Esc after the video's end ended the player (status %d)" % process.returncode)
+    if not wait_until(5, lambda: controls_shown(desktop)):
+        fail("the control window did not come back after the video")
+    quit_with_esc(desktop, process, " after the video's end")
+
+
+def case_video_end(desktop, player, work):
+    process = desktop.start(player, os.path.join(MEDIA, "clip.mpg"))
+    expect_end_leaves_keys_with_video(desktop, process, SCREEN[0] / 2, SCREEN[1], "the screen")
+
+
+def case_panel(desktop, player, work):
+    """Under a window manager with a panel along the bottom edge (openbox and tint2) the
+    controls come up above the panel: on Space, and at a video's own end, which leaves the keys
+    with the video there too."""
+    need_tools("openbox", "tint2")
+    panel = desktop.start_window_manager()
+    process = desktop.start(player, os.path.join(MEDIA, "wide_clip.mpg"))
+    video_window(desktop)
+    if not wait_until(5, lambda: not controls_shown(desktop)):
+        fail("the control window stays up over the video")
+    desktop.xdotool("key", "space")
+    if not wait_until(5, lambda: controls_shown(desktop)):
+        fail("Space on the video did not bring the control window")
+    expect_controls_at_bottom_centre(desktop, SCREEN[0] / 2, panel[1], "the work area")
+    quit_with_esc(desktop, process, " under openbox")
+
+    process = desktop.start(player, os.path.join(MEDIA, "clip.mpg"))
+    expect_end_leaves_keys_with_video(desktop, process, SCREEN[0] / 2, panel[1], "the work area")
+
+
+def surface_of(desktop, window):
+    tree = subprocess.run(["xwininfo", "-children", "-id", window], env=desktop.env,
+                          capture_output=True, text=True, timeout=20).stdout
+    children = re.findall(r"^\s+(0x[0-9a-f]+) ", tree.partition("child")[2], re.M)
+    if not children:
+        fail("the video window has no surface:\n" + tree)
+    return children[0]
+
+
+def case_lost_surface(desktop, player, work):
+    """Another X client destroys, unmaps or shrinks the surface the video is drawn into, or
+    destroys the video window itself: the next video shows its picture all the same."""
+    need_tools("xwininfo", "dbus-daemon", "gdbus")
+    desktop.start_session_bus()
+    wide = os.path.join(MEDIA, "wide_clip.mpg")
+    process = desktop.start(player, wide)
+    harms = (("destroy the surface", False, ["windowclose"]),
+             ("unmap the surface", False, ["windowunmap"]),
+             ("shrink the surface", False, ["windowsize", "1", "1"]),
+             ("destroy the video window", True, ["windowclose"]),
+             (None, False, None))
+    after = "at the start"
+    for name, whole_window, command in harms:
+        window = video_window(desktop)
+        if not wait_until(5, lambda: not controls_shown(desktop)):
+            fail("the control window stays up over the video %s" % after)
+        try:
+            wait_for_picture(desktop, 152)
+        except SystemExit:
+            print("  ...in the video %s" % after)
+            raise
+        if name is None:
+            break
+        desktop.xdotool(command[0], window if whole_window else surface_of(desktop, window),
+                        *command[1:])
+        after = "after the harm: " + name
+        # A destroyed video window is a close from outside: the video ends by itself.
+        if not whole_window:
+            desktop.xdotool("key", "Escape")
+        if not wait_until(5, lambda: not desktop.windows("^Quillbox video$")):
+            fail("the video did not end %s" % after)
+        if not wait_until(5, lambda: controls_shown(desktop)):
+            fail("the control window did not come back %s" % after)
+        if process.poll() is not None:
+            fail("the player ended %s" % after)
+        open_uri(desktop, wide)
+    desktop.xdotool("key", "Escape")
+    if not wait_until(5, lambda: not desktop.windows("^Quillbox video$")):
+        fail("Esc did not end the last video")
+    if not wait_until(5, lambda: controls_shown(desktop)):
+        fail("the control window did not come back after the last video")
+    quit_with_esc(desktop, process, " after the harms")
 
 
 def playerctl(desktop, *args):
@@ -955,20 +1182,35 @@ def case_signals(desktop, player, work):
 
 
 def case_lost_display(desktop, player, work):
-    """The X server goes away under a playing player: it ends at once, without a crash, and
-    leaves nothing behind."""
-    tmpdir = private_tmpdir(desktop, work)
+    """The X server goes away under a playing player, a song or a video: it ends at once with
+    status 1, without a crash, and leaves nothing behind. With a video the threads that draw it
+    lose their own connections at the same moment."""
     song = os.path.join(work, "tone.wav")
     write_tone(song, 30)
-    process = start_playing(desktop, player, song)[0]
-    desktop.server.kill()
-    desktop.server.wait()
-    code = wait_exit(process, 10)
-    if code is None:
-        fail("the player did not end when its X server went away")
-    if code < 0:
-        fail("the player died of signal %d when its X server went away" % -code)
-    expect_nothing_left(tmpdir, work, "the lost display")
+    for kind in ("song", "video"):
+        if kind == "video":
+            desktop = Desktop(work)
+        try:
+            tmpdir = private_tmpdir(desktop, work)
+            if kind == "song":
+                process = start_playing(desktop, player, song)[0]
+            else:
+                process = desktop.start(player, os.path.join(MEDIA, "wide_clip.mpg"))
+                video_window(desktop)
+                wait_for_picture(desktop, 152)
+            desktop.server.kill()
+            desktop.server.wait()
+            code = wait_exit(process, 10)
+            if code is None:
+                fail("the player did not end when its X server went away (%s)" % kind)
+            if code != 1:
+                output = process.stdout.read().decode(errors="replace")
+                fail("the player ended with %s when its X server went away (%s):\n%s" %
+                     ("signal %d" % -code if code < 0 else "status %d" % code, kind, output))
+            expect_nothing_left(tmpdir, work, "the lost display (%s)" % kind)
+        finally:
+            if kind == "video":
+                desktop.close()
 
 
 def case_odd_names(desktop, player, work):
@@ -1094,7 +1336,11 @@ CASES = {"play": case_play, "pause": case_pause, "single_instance": case_single_
          "bus_activation": case_bus_activation, "no_session_bus": case_no_session_bus,
          "file_named_like_option": case_file_named_like_option, "signals": case_signals,
          "lost_display": case_lost_display, "missing_plugin": case_missing_plugin,
-         "odd_names": case_odd_names, "accessibility": case_accessibility}
+         "odd_names": case_odd_names, "accessibility": case_accessibility,
+         "monitors": case_monitors, "panel": case_panel, "video_end": case_video_end,
+         "lost_surface": case_lost_surface}
+# Cases that need a wider screen than the others: two monitors side by side.
+SCREENS = {"monitors": (2560, 1024)}
 
 
 def main():
@@ -1107,7 +1353,7 @@ def main():
             return 77
     work = tempfile.mkdtemp(prefix="quillbox-e2e-")
     os.chmod(work, 0o700)
-    desktop = Desktop(work)
+    desktop = Desktop(work, SCREENS.get(sys.argv[2], SCREEN))
     try:
         CASES[sys.argv[2]](desktop, os.path.abspath(sys.argv[1]), work)
     finally:

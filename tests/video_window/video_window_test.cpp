@@ -255,6 +255,63 @@ TEST_F(VideoWindowTest, ThePointerIsNeverLostOverTheControls) {
     EXPECT_GE(pointer.counter, startCounter);
 }
 
+// Two monitors side by side, the primary on the left; the right one has a panel 40 pixels high
+// along its bottom edge. The control window was moved onto the right one before the video.
+TEST_F(VideoWindowTest, AVideoPlaysOnTheMonitorThatHoldsTheControlWindow) {
+    const double w = screen.widthTwips;
+    const double h = screen.heightTwips;
+    const TwipsRect left{0, 0, w, h};
+    const TwipsRect right{w, 0, w, h};
+    monitors.laidOut = {MonitorArea{left, left}, MonitorArea{right, {w, 0, w, h - 40 * 15}}};
+    ControlWindow &f = startOn(QStringLiteral("song.mp3"));
+    const TwipsGeometry &g = f.twips();
+    g.move(&f, w + 1500, 3000);
+    f.setHome(int(w) + 1500, 3000);
+    const QString video = writeFile(QStringLiteral("clip.avi"), QByteArray(4096, 'v'));
+    playable(video, 20000);
+    dialog.choices = {video};
+    press(f, Qt::Key_Enter);
+
+    // The offscreen platform puts a full-screen window on its one screen whatever it is asked
+    // (the end-to-end test sees the window cover the monitor); the pointer is parked at the
+    // bottom centre of the monitor the video was given.
+    VideoWindow &v = this->video();
+    ASSERT_TRUE(v.isVisible());
+    EXPECT_EQ(pointer.position, QPoint(qRound((w + w / 2) / 15), qRound(h / 15)));
+
+    press(v, Qt::Key_Space);
+    ASSERT_TRUE(f.isVisible());
+    EXPECT_EQ(g.left(&f), kept(w + (w - g.width(&f)) / 2));
+    EXPECT_EQ(g.top(&f) + g.height(&f), h - 40 * 15) << "not on the panel's top edge";
+
+    press(v, Qt::Key_Escape);
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_EQ(g.left(&f), w + 1500);
+    EXPECT_EQ(g.top(&f), 3000);
+}
+
+// At the video's own end the controls come up over the last picture, but the keys stay with the
+// video: the Esc that follows ends the video, and only the next one, on the control window,
+// ends the program.
+TEST_F(VideoWindowTest, TheEndOfAVideoLeavesTheKeysWithTheVideo) {
+    ControlWindow &f = startOn(QStringLiteral("clip.mpg"));
+    ASSERT_FALSE(f.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == video().windowHandle(), 2500);
+    times(20000, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.isVisible(), 2500);
+    EXPECT_EQ(f.twips().top(&f) + f.twips().height(&f), screen.heightTwips);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), video().windowHandle());
+
+    press(video(), Qt::Key_Escape);
+    EXPECT_FALSE(video().isLoaded());
+    EXPECT_EQ(lifetime.ends, 0);
+    ASSERT_TRUE(f.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == f.windowHandle(), 2500);
+    press(f, Qt::Key_Escape);
+    EXPECT_EQ(lifetime.ends, 1);
+}
+
 TEST_F(VideoWindowTest, TheScreensaverIsHeldOnlyWhileTheVideoPlays) {
     ControlWindow &f = startOn(QStringLiteral("clip.avi"));
     ASSERT_TRUE(screenSaver.held);

@@ -3,12 +3,18 @@
 #include <QSocketNotifier>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+// Xlib last: its macros (None, Bool, Status) clash with Qt names.
+#include <X11/Xlib.h>
 
 namespace quillbox {
 
@@ -22,6 +28,16 @@ int pipeEnds[2] = {-1, -1};
 
 // What closes the device when the toolkit calls exit(); empty while no object lives.
 std::function<void()> *closeAtExit = nullptr;
+// The thread the object was made on, the toolkit's: the only one the device may be closed from.
+std::atomic<pthread_t> toolkitThread;
+// Set once the end is under way, so that a second road out (another thread, or an X call made
+// while the device closes) ends the process at once instead of running the handlers again.
+std::atomic<bool> ending{false};
+XIOErrorHandler previousIOErrorHandler = nullptr;
+
+bool onToolkitThread() {
+    return pthread_equal(pthread_self(), toolkitThread.load()) != 0;
+}
 
 extern "C" void writeSignalNumber(int signal) {
     const int saved = errno;
@@ -32,9 +48,40 @@ extern "C" void writeSignalNumber(int signal) {
     errno = saved;
 }
 
-extern "C" void closeMediaAtExit() {
-    if (closeAtExit && *closeAtExit)
+// Runs before every exit handler registered ahead of it. exit() on another thread (a library's
+// way out) would run the handlers and the static destructors there, beside the toolkit's
+// thread, which goes on with the same objects: that thread ends the process as it stands
+// instead. On the toolkit's thread the device closes, and the handlers after this one are left
+// out as well: the media threads may still run and use what they would destroy.
+extern "C" void closeMediaAtExit(int status, void *) {
+    if (!closeAtExit)
+        return;
+    if (!onToolkitThread() || ending.exchange(true)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    if (*closeAtExit)
         (*closeAtExit)();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+// Every Xlib connection of the process lands here when the X server goes, also those of the
+// media threads that draw the video: Xlib's own answer, exit() on that thread, runs the exit
+// handlers there while the toolkit's thread runs them too (a crash in the static destructors,
+// "Timers cannot be stopped from another thread"). Only the toolkit's thread takes the road
+// that closes the device; any other ends the process at once, with the status a lost display
+// has.
+extern "C" int endOnLostDisplay(Display *display) {
+    if (closeAtExit && onToolkitThread() && !ending.load()) {
+        if (previousIOErrorHandler)
+            previousIOErrorHandler(display);
+        std::exit(1);
+    }
+    ending.store(true);
+    std::fputs("quillbox: the connection to the X display broke\n", stderr);
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 } // namespace
@@ -44,8 +91,11 @@ TerminationSignals::TerminationSignals(std::function<void()> unload,
     : QObject(parent), unload_(std::move(unload)) {
     static bool exitHookRegistered = false;
     if (!exitHookRegistered)
-        exitHookRegistered = std::atexit(closeMediaAtExit) == 0;
+        exitHookRegistered = ::on_exit(closeMediaAtExit, nullptr) == 0;
+    toolkitThread.store(pthread_self());
     closeAtExit = new std::function<void()>(std::move(closeMedia));
+    // After the toolkit has set its own (when it opened the display), which it chains to.
+    previousIOErrorHandler = XSetIOErrorHandler(endOnLostDisplay);
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeEnds) != 0) {
         pipeEnds[0] = pipeEnds[1] = -1;
@@ -64,6 +114,8 @@ TerminationSignals::TerminationSignals(std::function<void()> unload,
 }
 
 TerminationSignals::~TerminationSignals() {
+    XSetIOErrorHandler(previousIOErrorHandler);
+    previousIOErrorHandler = nullptr;
     for (const int signal : kSignals)
         std::signal(signal, SIG_DFL);
     delete notifier_;

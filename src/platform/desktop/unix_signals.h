@@ -17,7 +17,10 @@ namespace quillbox {
 //
 // The toolkit ends the process itself, with exit(), when the X server goes away. While an
 // object of this class lives, `closeMedia` runs then, so the device is closed on that road too
-// (the kernel drops the instance lock of a process that ends).
+// (the kernel drops the instance lock of a process that ends), and the process ends with
+// exit()'s status right after. The connections of the threads that draw a video break at the
+// same moment; only the toolkit's thread (the one the object was made on) closes the device,
+// any other ends the process at once with status 1.
 //
 // One object at a time; it puts the default handlers back when it goes.
 class TerminationSignals : public QObject {

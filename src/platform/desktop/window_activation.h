@@ -12,4 +12,8 @@ namespace quillbox {
 // filter, and a native window made anew gets it too.
 void showInFront(QWidget *window, QObject *keyPreview);
 
+// Shows a top-level window in front of the others and leaves the keys with the window that has
+// them: no activation, and a window manager is asked not to hand the new window the focus.
+void showWithoutKeys(QWidget *window, QObject *keyPreview);
+
 } // namespace quillbox

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace quillbox::testing {
 namespace {
@@ -41,6 +44,29 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,
                                            SignalCase{"sigint", SIGINT},
                                            SignalCase{"sighup", SIGHUP}),
                          RowName());
+
+// exit() on another thread (Xlib's answer to a lost display on a thread that draws a video)
+// ends the process with its status at once: neither the device's close nor any other exit
+// handler runs there beside the toolkit's thread. On the toolkit's thread the device closes.
+TEST(LostDisplayExit, EndsAtOnceOffTheToolkitsThreadAndClosesTheDeviceOnIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto closeMedia = [] {
+        std::fputs("device closed\n", stderr);
+        std::fflush(stderr);
+    };
+    EXPECT_EXIT(
+        {
+            TerminationSignals endings([] {}, [] { std::abort(); });
+            std::thread([] { std::exit(3); }).join();
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(
+        {
+            TerminationSignals endings([] {}, closeMedia);
+            std::exit(4);
+        },
+        ::testing::ExitedWithCode(4), "device closed");
+}
 
 } // namespace
 } // namespace quillbox::testing
