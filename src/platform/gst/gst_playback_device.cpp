@@ -3,6 +3,9 @@
 #include "platform/gst/decoder_ranks.h"
 #include "platform/gst/gst_log.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <atomic>
 #include <gst/pbutils/pbutils.h>
 
 namespace quillbox {
@@ -16,6 +19,50 @@ constexpr guint kPlayFlagText = 1u << 2;
 // makes for it, ~3 kB lost with every device closed. The player sets no volume, so none is
 // made.
 constexpr guint kPlayFlagSoftVolume = 1u << 4;
+
+// A missing plugin for a playlist or manifest: its demuxer is kept out on purpose.
+bool namesOtherPlaces(GstMessage *missingPlugin) {
+    const GstStructure *details = gst_message_get_structure(missingPlugin);
+    const GValue *detail = details ? gst_structure_get_value(details, "detail") : nullptr;
+    return detail && GST_VALUE_HOLDS_CAPS(detail) && isKeptOutDocument(gst_value_get_caps(detail));
+}
+
+// GStreamer's own account of an error (which element, and its debug text, often the reason
+// in full) for whoever turns on the category's debug messages.
+void logErrorDetails(const QByteArray &path, GstMessage *message) {
+    if (!lcMedia().isDebugEnabled())
+        return;
+    GError *error = nullptr;
+    gchar *debugText = nullptr;
+    gst_message_parse_error(message, &error, &debugText);
+    const GCharPtr debug(debugText);
+    const GCharPtr element(gst_object_get_path_string(GST_MESSAGE_SRC(message)));
+    qCDebug(lcMedia, "GStreamer error on \"%s\" from %s: %s (%s)", path.constData(),
+            element ? element.get() : "an unknown element", error ? error->message : "no message",
+            debug ? debug.get() : "no details");
+    g_clear_error(&error);
+}
+
+// The graph of a pipeline that refused its file, where GStreamer's own dumps go when asked
+// for: GST_DEBUG_DUMP_DOT_DIR, read now rather than at gst_init so that it works however the
+// service was started.
+void dumpRefusedPipeline(const QByteArray &path, GstElement *playbin) {
+    const QByteArray folder = qgetenv("GST_DEBUG_DUMP_DOT_DIR");
+    if (folder.isEmpty())
+        return;
+    static std::atomic<int> dumps{0};
+    const QByteArray name = folder + "/quillbox-refused-" +
+                            QByteArray::number(QCoreApplication::applicationPid()) + '-' +
+                            QByteArray::number(++dumps) + ".dot";
+    const GCharPtr dot(gst_debug_bin_to_dot_data(GST_BIN(playbin), GST_DEBUG_GRAPH_SHOW_ALL));
+    QFile file(QFile::decodeName(name));
+    if (!dot || !file.open(QIODevice::WriteOnly) || file.write(dot.get()) < 0) {
+        qCDebug(lcMedia, "the pipeline graph of \"%s\" could not be written to %s",
+                path.constData(), name.constData());
+        return;
+    }
+    qCDebug(lcMedia, "the pipeline graph of \"%s\" is in %s", path.constData(), name.constData());
+}
 
 std::int64_t toMs(std::int64_t ns) {
     return ns / 1000000;
@@ -49,7 +96,11 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
             device->source_ = std::move(source);
             result = MediaService::Ok;
             return device;
+        } else if (device->guard_.breached()) {
+            device->refusal_ = kNamesOtherPlaces; // whatever error its fall came first
         }
+        if (device->playbin_)
+            dumpRefusedPipeline(path, device->playbin_.get());
         if (!reason.startsWith(kMissingPlugin))
             reason = device->refusal_;
         if (device->soundOutputFailed_ && !soundRetried) {
@@ -91,6 +142,7 @@ bool GstPlaybackDevice::preroll(const MediaSource &source) {
                          static_cast<const MediaSource *>(data)->setUpElement(element);
                      }),
                      const_cast<MediaSource *>(&source));
+    guard_.watch(playbin_.get(), uri);
     g_object_set(playbin_.get(), "uri", uri.constData(), nullptr);
     if (gst_element_set_state(playbin_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         // The error that made the change fail is on the bus already.
@@ -148,6 +200,10 @@ bool GstPlaybackDevice::readRefusal(GstClockTime timeout) {
         if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ELEMENT) {
             // Posted before the error it leads to; its description names the plugin's job.
             if (gst_is_missing_plugin_message(message.get())) {
+                if (namesOtherPlaces(message.get())) {
+                    refusal_ = kNamesOtherPlaces;
+                    return false;
+                }
                 const GCharPtr description(
                     gst_missing_plugin_message_get_description(message.get()));
                 if (!missing.isEmpty())
@@ -156,6 +212,7 @@ bool GstPlaybackDevice::readRefusal(GstClockTime timeout) {
             }
             continue;
         }
+        logErrorDetails(name_, message.get());
         GError *error = nullptr;
         gst_message_parse_error(message.get(), &error, nullptr);
         refusal_ = error ? QByteArray(error->message) : QByteArray("GStreamer reported an error");
@@ -190,6 +247,7 @@ void GstPlaybackDevice::poll() {
     while (const GstMessagePtr message{gst_bus_pop(bus_.get())}) {
         switch (GST_MESSAGE_TYPE(message.get())) {
         case GST_MESSAGE_ERROR:
+            logErrorDetails(name_, message.get());
             if (lostSoundSink_ && gst_object_has_as_ancestor(GST_MESSAGE_SRC(message.get()),
                                                              GST_OBJECT(lostSoundSink_.get())))
                 break; // more of what the lost sound output had to say

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/media_service.h"
+#include "platform/gst/given_file_only.h"
 #include "platform/gst/gst_ptr.h"
 #include "platform/gst/media_source.h"
 #include "platform/gst/picture_output.h"
@@ -66,6 +67,7 @@ private:
     // window and of the source before those are released.
     std::unique_ptr<MediaSource> source_;
     PictureOutput picture_;
+    SourceGuard guard_; // told of elements until the pipeline has stopped
     GstRunningElementPtr playbin_;
     GstObjectPtr<GstBus> bus_;
     GstElement *soundSink_ = nullptr; // held by playbin
