@@ -36,6 +36,7 @@ public:
     std::uint32_t sendString(const QByteArray &command, char *reply, int replyLength) override;
 
 private:
+    std::uint32_t run(const QByteArray &command, char *reply, int replyLength);
     GstPlaybackDevice *find(QByteArrayView name) const;
 
     Options options_;
