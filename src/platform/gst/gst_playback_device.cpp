@@ -19,6 +19,12 @@ constexpr guint kPlayFlagText = 1u << 2;
 // makes for it, ~3 kB lost with every device closed. The player sets no volume, so none is
 // made.
 constexpr guint kPlayFlagSoftVolume = 1u << 4;
+// Pictures go to our video sink as decoded: playbin's own converters would scale them to the
+// window first (the sink asks for the window's size), so that our colour conversion, meant to
+// run at the decoded size, ran on four times the pixels in full screen. Our sink converts,
+// deinterlaces and scales itself. With it, no software colour balance: the player sets none.
+constexpr guint kPlayFlagNativeVideo = 1u << 6;
+constexpr guint kPlayFlagSoftColorBalance = 1u << 10;
 
 // A missing plugin for a playlist or manifest: its demuxer is kept out on purpose.
 bool namesOtherPlaces(GstMessage *missingPlugin) {
@@ -128,8 +134,10 @@ GstPlaybackDevice::GstPlaybackDevice(const QByteArray &name, MediaKind kind,
     guint flags = 0;
     g_object_get(playbin_.get(), "flags", &flags, nullptr);
     soundSink_ = makeAudioSink(options.silentAudio);
+    flags = (flags | kPlayFlagNativeVideo) &
+            ~(kPlayFlagText | kPlayFlagSoftVolume | kPlayFlagSoftColorBalance);
     g_object_set(playbin_.get(), "audio-sink", soundSink_, "video-sink", picture_.sink(), "flags",
-                 flags & ~(kPlayFlagText | kPlayFlagSoftVolume), nullptr);
+                 flags, nullptr);
 }
 
 bool GstPlaybackDevice::preroll(const MediaSource &source) {

@@ -10,11 +10,9 @@ namespace quillbox {
 
 PictureOutput::PictureOutput(bool videoWindows)
     : kind_(videoOutputKind(!videoWindows)), sink_(adoptElement(makeVideoSink(kind_))) {
-    if (kind_ == VideoOutputKind::Software) {
+    if (kind_ != VideoOutputKind::Clocked) {
         picture_.reset(gst_bin_get_by_name(GST_BIN(sink_.get()), "picture"));
         fill_.reset(gst_bin_get_by_name(GST_BIN(sink_.get()), "fill"));
-    } else if (kind_ == VideoOutputKind::Scaled) {
-        picture_.reset(GST_ELEMENT(gst_object_ref(sink_.get())));
     }
     if (X11Windows *x = X11Windows::instance(); x && picture_) {
         ownWindow_ = x->createHidden();

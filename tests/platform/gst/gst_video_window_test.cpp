@@ -4,6 +4,7 @@
 #include "platform/gst/gst_media_service.h"
 #include "support/shared_fixtures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <utility>
@@ -154,6 +155,54 @@ TEST_F(GstMediaServiceOnDisplay, BoundVideoFillsItsWindowKeepingItsShape) {
     EXPECT_NE(pixel(w, 250, 90), kBackground) << "picture in the middle";
 
     EXPECT_EQ(s(("close " + alias).constData()), MediaService::Ok);
+    XDestroyWindow(display, w);
+}
+
+// Full screen, the picture is scaled to the largest size of its shape: a 4:3 picture on a
+// 1280 x 1024 screen fills the width and 960 rows, between bars of 32 rows above and below,
+// whatever the order of conversion and scaling before it.
+TEST_F(GstMediaServiceOnDisplay, FullScreenPictureKeepsItsShapeBetweenBars) {
+    const Screen *screen = DefaultScreenOfDisplay(display);
+    if (WidthOfScreen(screen) < 1280 || HeightOfScreen(screen) < 1024)
+        GTEST_SKIP() << "needs a screen of 1280 x 1024";
+    const Window w = makeWindow(1280, 1024);
+    for (const char *file : {"clip.mpg", "clip.avi", "clip.wmv"}) {
+        SCOPED_TRACE(file);
+        const QByteArray alias = clip(file);
+        ASSERT_EQ(s(("open " + alias).constData()), MediaService::Ok);
+        s(("window " + alias + " handle " + QByteArray::number(qulonglong(w))).constData());
+        s(("put " + alias + " destination").constData());
+        s(("seek " + alias + " to 0").constData());
+        playAWhile(alias);
+        XImage *image = XGetImage(display, w, 0, 0, 1280, 1024, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        const auto lit = [&](int x, int y) {
+            return (XGetPixel(image, x, y) & 0xFFFFFF) > 0x101010;
+        };
+        int first = -1, last = -1, left = 1280, right = -1;
+        for (int y = 0; y < 1024; ++y) {
+            for (int x = 0; x < 1280; x += 5) {
+                if (lit(x, y)) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                }
+            }
+        }
+        for (int x = 0; x < 1280; ++x) {
+            for (int y = 32; y < 992; y += 5) {
+                if (lit(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        XDestroyImage(image);
+        EXPECT_EQ(first, 32);
+        EXPECT_EQ(last, 991);
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(right, 1279);
+        EXPECT_EQ(s(("close " + alias).constData()), MediaService::Ok);
+    }
     XDestroyWindow(display, w);
 }
 
