@@ -71,20 +71,21 @@ bool isKeptOutDocument(const GstCaps *caps) {
     return caps && gst_caps_can_intersect(caps, keptOut().documents);
 }
 
-void SourceGuard::watch(GstElement *playbin, const QByteArray &uri) {
+void SourceGuard::watch(GstElement *pipeline, const QByteArray &uri) {
     const GCharPtr scheme(gst_uri_get_protocol(uri.constData()));
     scheme_ = scheme ? QByteArray(scheme.get()) : QByteArray();
-    // playbin tells of every element added anywhere inside it, in the thread that adds it and
+    // A bin tells of every element added anywhere inside it, in the thread that adds it and
     // before the element's state follows its parent's.
-    g_signal_connect(playbin, "element-setup", G_CALLBACK(elementAdded), this);
+    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(elementAdded), this);
 }
 
-// The one source playbin may make: the one its uridecodebin makes for the device's URI.
-bool SourceGuard::isOwnSource(GstElement *playbin, GstElement *element) const {
+// The one source the pipeline may hold: the one its uridecodebin (playbin's, or the sound-only
+// pipeline's) makes for the device's URI.
+bool SourceGuard::isOwnSource(GstElement *pipeline, GstElement *element) const {
     const GstObjectPtr<GstObject> parent(gst_object_get_parent(GST_OBJECT(element)));
     if (!parent || !GST_IS_ELEMENT(parent.get()) ||
         g_strcmp0(factoryName(GST_ELEMENT(parent.get())), "uridecodebin") != 0 ||
-        !gst_object_has_as_parent(parent.get(), GST_OBJECT(playbin)))
+        !gst_object_has_as_parent(parent.get(), GST_OBJECT(pipeline)))
         return false;
     if (!GST_IS_URI_HANDLER(element))
         return false;
@@ -93,9 +94,9 @@ bool SourceGuard::isOwnSource(GstElement *playbin, GstElement *element) const {
     return scheme && !scheme_.isEmpty() && scheme_ == scheme.get();
 }
 
-void SourceGuard::elementAdded(GstElement *playbin, GstElement *element, gpointer data) {
+void SourceGuard::elementAdded(GstBin *pipeline, GstBin *, GstElement *element, gpointer data) {
     auto *guard = static_cast<SourceGuard *>(data);
-    if (!isSource(element) || guard->isOwnSource(playbin, element))
+    if (!isSource(element) || guard->isOwnSource(GST_ELEMENT(pipeline), element))
         return;
     // Kept in its first state, whatever its parent goes to: it never opens what it was made
     // for. The error ends the pipeline.

@@ -16,9 +16,10 @@ namespace quillbox {
 //   decodebin, the discoverer and every later pipeline pass them by, found by their class
 //   rather than their names, whichever versions are installed. Some of them fetch inside
 //   themselves, without any element a pipeline could see, so this fence must hold alone.
-// - a guard on every playbin refuses any source element other than the one playbin made for
-//   the device's own URI: whatever a demuxer of any name creates to read a sub-URI is locked
-//   out of every state change (it never opens its file or connection) and fails the pipeline.
+// - a guard on every pipeline refuses any source element other than the one its uridecodebin
+//   made for the device's own URI: whatever a demuxer of any name creates to read a sub-URI is
+//   locked out of every state change (it never opens its file or connection) and fails the
+//   pipeline.
 // Such a file is then refused as any file without sound or picture is.
 
 // The reason told for a refused document of this kind.
@@ -33,23 +34,23 @@ void keepOutDocumentDemuxers();
 // missing plugin for it is that document refused.
 bool isKeptOutDocument(const GstCaps *caps);
 
-// Watches one playbin for sources of its own making. Lives as long as the playbin's elements
-// may be created (declared before the playbin it watches).
+// Watches one pipeline for sources. Lives as long as the pipeline's elements may be created
+// (declared before the pipeline it watches).
 class SourceGuard {
 public:
     SourceGuard() = default;
     SourceGuard(const SourceGuard &) = delete;
     SourceGuard &operator=(const SourceGuard &) = delete;
 
-    // From now on every element playbin makes is checked against the one source it may make,
-    // for a URI of `uri`'s scheme.
-    void watch(GstElement *playbin, const QByteArray &uri);
+    // From now on every element added inside the pipeline is checked against the one source
+    // it may hold, for a URI of `uri`'s scheme.
+    void watch(GstElement *pipeline, const QByteArray &uri);
     // A source other than its own was made (and kept from starting) since watch.
     bool breached() const { return breached_; }
 
 private:
-    static void elementAdded(GstElement *playbin, GstElement *element, gpointer guard);
-    bool isOwnSource(GstElement *playbin, GstElement *element) const;
+    static void elementAdded(GstBin *pipeline, GstBin *bin, GstElement *element, gpointer guard);
+    bool isOwnSource(GstElement *pipeline, GstElement *element) const;
 
     QByteArray scheme_;
     std::atomic<bool> breached_{false};

@@ -2,6 +2,7 @@
 
 #include "platform/gst/decoder_ranks.h"
 #include "platform/gst/gst_log.h"
+#include "platform/gst/sound_only_pipeline.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -96,7 +97,7 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
         std::unique_ptr<GstPlaybackDevice> device(
             new GstPlaybackDevice(path, source->kind(), options));
         preferMpg123(!source->lowRateMpegAudio());
-        if (!device->playbin_) {
+        if (!device->pipeline_) {
             device->refusal_ = "GStreamer's playbin element is missing";
         } else if (device->preroll(*source)) {
             device->source_ = std::move(source);
@@ -105,8 +106,8 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
         } else if (device->guard_.breached()) {
             device->refusal_ = kNamesOtherPlaces; // whatever error its fall came first
         }
-        if (device->playbin_)
-            dumpRefusedPipeline(path, device->playbin_.get());
+        if (device->pipeline_)
+            dumpRefusedPipeline(path, device->pipeline_.get());
         if (!reason.startsWith(kMissingPlugin))
             reason = device->refusal_;
         if (device->soundOutputFailed_ && !soundRetried) {
@@ -125,18 +126,30 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
 
 GstPlaybackDevice::GstPlaybackDevice(const QByteArray &name, MediaKind kind,
                                      const PlaybackOptions &options)
-    : name_(name), kind_(kind), picture_(options.videoWindows && mayHavePictures(kind)),
-      playbin_(gst_element_factory_make("playbin", nullptr)) {
-    if (!playbin_)
-        return;
-    gst_object_ref_sink(playbin_.get());
-    bus_.reset(gst_element_get_bus(playbin_.get()));
-    guint flags = 0;
-    g_object_get(playbin_.get(), "flags", &flags, nullptr);
+    : name_(name), kind_(kind), soundOnly_(!mayHavePictures(kind)),
+      picture_(options.videoWindows && !soundOnly_) {
     soundSink_ = makeAudioSink(options.silentAudio);
+    if (soundOnly_) {
+        pipeline_.reset(makeSoundOnlyPipeline(soundSink_));
+        if (pipeline_) {
+            gst_object_ref_sink(pipeline_.get());
+            bus_.reset(gst_element_get_bus(pipeline_.get()));
+        }
+        return;
+    }
+    pipeline_.reset(gst_element_factory_make("playbin", nullptr));
+    if (!pipeline_) {
+        gst_object_unref(gst_object_ref_sink(soundSink_));
+        soundSink_ = nullptr;
+        return;
+    }
+    gst_object_ref_sink(pipeline_.get());
+    bus_.reset(gst_element_get_bus(pipeline_.get()));
+    guint flags = 0;
+    g_object_get(pipeline_.get(), "flags", &flags, nullptr);
     flags = (flags | kPlayFlagNativeVideo) &
             ~(kPlayFlagText | kPlayFlagSoftVolume | kPlayFlagSoftColorBalance);
-    g_object_set(playbin_.get(), "audio-sink", soundSink_, "video-sink", picture_.sink(), "flags",
+    g_object_set(pipeline_.get(), "audio-sink", soundSink_, "video-sink", picture_.sink(), "flags",
                  flags, nullptr);
 }
 
@@ -144,15 +157,18 @@ bool GstPlaybackDevice::preroll(const MediaSource &source) {
     const QByteArray uri = source.uri();
     if (uri.isEmpty())
         return false;
+    uri_ = uri;
+    // The element that takes the URI: playbin, or the sound-only pipeline's decoder.
+    GstElement *uriElement = soundOnly_ ? soundOnlyDecoder(pipeline_.get()) : pipeline_.get();
     // The source outlives the pipeline: the device owns both and stops the pipeline first.
-    g_signal_connect(playbin_.get(), "source-setup",
+    g_signal_connect(uriElement, "source-setup",
                      G_CALLBACK(+[](GstElement *, GstElement *element, gpointer data) {
                          static_cast<const MediaSource *>(data)->setUpElement(element);
                      }),
                      const_cast<MediaSource *>(&source));
-    guard_.watch(playbin_.get(), uri);
-    g_object_set(playbin_.get(), "uri", uri.constData(), nullptr);
-    if (gst_element_set_state(playbin_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+    guard_.watch(pipeline_.get(), uri);
+    g_object_set(uriElement, "uri", uri.constData(), nullptr);
+    if (gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         // The error that made the change fail is on the bus already.
         refusal_ = "it could not be started";
         readRefusal(0);
@@ -163,14 +179,17 @@ bool GstPlaybackDevice::preroll(const MediaSource &source) {
 
     gint audioStreams = 0;
     gint videoStreams = 0;
-    g_object_get(playbin_.get(), "n-audio", &audioStreams, "n-video", &videoStreams, nullptr);
+    if (soundOnly_)
+        audioStreams = soundOnlyHasSound(pipeline_.get()) ? 1 : 0;
+    else
+        g_object_get(pipeline_.get(), "n-audio", &audioStreams, "n-video", &videoStreams, nullptr);
     gint64 duration = 0;
     if (audioStreams + videoStreams == 0) {
         refusal_ = "it holds no sound or picture";
         return false;
     }
-    picture_.prerolled(playbin_.get(), videoStreams > 0);
-    if (!gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &duration) || duration <= 0)
+    picture_.prerolled(pipeline_.get(), videoStreams > 0);
+    if (!gst_element_query_duration(pipeline_.get(), GST_FORMAT_TIME, &duration) || duration <= 0)
         duration = discoveredDuration();
     if (duration <= 0) {
         refusal_ = "its length cannot be found";
@@ -180,7 +199,7 @@ bool GstPlaybackDevice::preroll(const MediaSource &source) {
 
     if (kind_ == MediaKind::MpegProgram) {
         gint64 start = 0;
-        if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &start) && start > 0)
+        if (gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &start) && start > 0)
             startOffsetNs_ = start;
     }
     return true;
@@ -237,15 +256,11 @@ bool GstPlaybackDevice::readRefusal(GstClockTime timeout) {
 // (mpegaudioparse has not yet estimated one); the parsers alone, as the discoverer runs them,
 // do. Asked only when playbin does not know.
 std::int64_t GstPlaybackDevice::discoveredDuration() const {
-    gchar *currentUri = nullptr;
-    g_object_get(playbin_.get(), "current-uri", &currentUri, nullptr);
-    const GCharPtr uri(currentUri);
-    if (!uri)
-        return 0;
     const std::unique_ptr<GstDiscoverer, GstUnref<g_object_unref>> discoverer(
         gst_discoverer_new(5 * GST_SECOND, nullptr));
     const std::unique_ptr<GstDiscovererInfo, GstUnref<g_object_unref>> info(
-        discoverer ? gst_discoverer_discover_uri(discoverer.get(), uri.get(), nullptr) : nullptr);
+        discoverer ? gst_discoverer_discover_uri(discoverer.get(), uri_.constData(), nullptr)
+                   : nullptr);
     return info && gst_discoverer_info_get_result(info.get()) == GST_DISCOVERER_OK
                ? std::int64_t(gst_discoverer_info_get_duration(info.get()))
                : 0;
@@ -274,7 +289,7 @@ void GstPlaybackDevice::poll() {
             break;
         case GST_MESSAGE_DURATION_CHANGED: {
             gint64 duration = 0;
-            if (gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &duration) &&
+            if (gst_element_query_duration(pipeline_.get(), GST_FORMAT_TIME, &duration) &&
                 duration > 0)
                 durationNs_ = duration;
             break;
@@ -304,13 +319,16 @@ void GstPlaybackDevice::playOnWithoutSound(GstMessage *error) {
     soundOutputLost();
 
     const std::int64_t keptNs = currentPositionNs();
-    const bool wasPlaying = GST_STATE_TARGET(playbin_.get()) == GST_STATE_PLAYING;
+    const bool wasPlaying = GST_STATE_TARGET(pipeline_.get()) == GST_STATE_PLAYING;
     lostSoundSink_.reset(GST_ELEMENT(gst_object_ref(soundSink_)));
-    gst_element_set_state(playbin_.get(), GST_STATE_READY);
+    gst_element_set_state(pipeline_.get(), GST_STATE_READY);
     soundSink_ = makeAudioSink(true);
-    g_object_set(playbin_.get(), "audio-sink", soundSink_, nullptr);
-    gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
-    if (gst_element_get_state(playbin_.get(), nullptr, nullptr, kPrerollTimeout) ==
+    if (soundOnly_)
+        replaceSoundOnlySink(pipeline_.get(), soundSink_);
+    else
+        g_object_set(pipeline_.get(), "audio-sink", soundSink_, nullptr);
+    gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
+    if (gst_element_get_state(pipeline_.get(), nullptr, nullptr, kPrerollTimeout) ==
         GST_STATE_CHANGE_FAILURE) {
         atEnd_ = true;
         return;
@@ -319,7 +337,7 @@ void GstPlaybackDevice::playOnWithoutSound(GstMessage *error) {
         sendSeek(keptNs);
     if (wasPlaying) {
         seekHeld_ = false;
-        gst_element_set_state(playbin_.get(), GST_STATE_PLAYING);
+        gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
     }
 }
 
@@ -329,27 +347,27 @@ void GstPlaybackDevice::play() {
         return;
     seekHeld_ = false;
     settleSeek();
-    gst_element_set_state(playbin_.get(), GST_STATE_PLAYING);
+    gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
     picture_.playing(name_);
 }
 
 void GstPlaybackDevice::pause() {
     poll();
     settleSeek();
-    gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
+    gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
 }
 
 void GstPlaybackDevice::settleSeek() {
     // Once the sought position has prerolled, a later state change must not be taken for it.
     if (seekPending_ &&
-        gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC)
+        gst_element_get_state(pipeline_.get(), nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC)
         seekPending_ = false;
 }
 
 void GstPlaybackDevice::seek(std::int64_t ms) {
     poll();
     const std::int64_t target = std::clamp<std::int64_t>(ms, 0, toMs(durationNs_)) * GST_MSECOND;
-    gst_element_set_state(playbin_.get(), GST_STATE_PAUSED);
+    gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
     if (target >= durationNs_ - GST_MSECOND) {
         atEnd_ = true;
         seekHeld_ = seekPending_ = false;
@@ -369,7 +387,7 @@ void GstPlaybackDevice::sendSeek(std::int64_t target) {
         GST_SEEK_TYPE_SET, target + startOffsetNs_,
         explicitStop ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE,
         explicitStop ? durationNs_ + startOffsetNs_ : gint64(GST_CLOCK_TIME_NONE));
-    seekPending_ = gst_element_send_event(playbin_.get(), event);
+    seekPending_ = gst_element_send_event(pipeline_.get(), event);
     seekHeld_ = seekPending_;
     seekTargetNs_ = target;
     lastPositionNs_ = target;
@@ -395,12 +413,12 @@ std::int64_t GstPlaybackDevice::currentPositionNs() {
     if (seekPending_) {
         // A flushing seek makes the pipeline lose its state until the new position has
         // prerolled: till then the sinks know no position, and the target is the answer.
-        if (gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC)
+        if (gst_element_get_state(pipeline_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC)
             return seekTargetNs_;
         seekPending_ = false;
     }
     gint64 position = 0;
-    if (gst_element_query_position(playbin_.get(), GST_FORMAT_TIME, &position))
+    if (gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &position))
         lastPositionNs_ = std::clamp<std::int64_t>(position - startOffsetNs_, 0, durationNs_);
     return lastPositionNs_;
 }

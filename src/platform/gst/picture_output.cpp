@@ -31,9 +31,11 @@ PictureOutput::~PictureOutput() {
 }
 
 void PictureOutput::prerolled(GstElement *playbin, bool hasVideo) {
-    if (!hasVideo && ownWindow_) { // sound only: no window to keep, no events to read
-        X11Windows::instance()->destroy(ownWindow_);
+    if (!hasVideo) { // sound only: no window to keep, no events to read, no picture to size
+        if (ownWindow_)
+            X11Windows::instance()->destroy(ownWindow_);
         ownWindow_ = 0;
+        return;
     }
     // The decoded picture's size, widened or narrowed by its pixel shape. Not the sink's:
     // ximagesink asks upstream for the size of the window it holds (our hidden one, 1 x 1).
