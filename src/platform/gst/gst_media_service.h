@@ -11,7 +11,7 @@ namespace quillbox {
 
 class GstPlaybackDevice;
 
-// The media service on GStreamer: one playbin per open device, the device named by the quoted
+// The media service on GStreamer: one pipeline per open device, the device named by the quoted
 // path of its file. Used from one thread (the player's user-interface thread, or a test's).
 //
 // Its rules, which the player relies on:

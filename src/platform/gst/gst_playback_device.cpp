@@ -53,7 +53,7 @@ void logErrorDetails(const QByteArray &path, GstMessage *message) {
 // The graph of a pipeline that refused its file, where GStreamer's own dumps go when asked
 // for: GST_DEBUG_DUMP_DOT_DIR, read now rather than at gst_init so that it works however the
 // service was started.
-void dumpRefusedPipeline(const QByteArray &path, GstElement *playbin) {
+void dumpRefusedPipeline(const QByteArray &path, GstElement *pipeline) {
     const QByteArray folder = qgetenv("GST_DEBUG_DUMP_DOT_DIR");
     if (folder.isEmpty())
         return;
@@ -61,7 +61,7 @@ void dumpRefusedPipeline(const QByteArray &path, GstElement *playbin) {
     const QByteArray name = folder + "/quillbox-refused-" +
                             QByteArray::number(QCoreApplication::applicationPid()) + '-' +
                             QByteArray::number(++dumps) + ".dot";
-    const GCharPtr dot(gst_debug_bin_to_dot_data(GST_BIN(playbin), GST_DEBUG_GRAPH_SHOW_ALL));
+    const GCharPtr dot(gst_debug_bin_to_dot_data(GST_BIN(pipeline), GST_DEBUG_GRAPH_SHOW_ALL));
     QFile file(QFile::decodeName(name));
     if (!dot || !file.open(QIODevice::WriteOnly) || file.write(dot.get()) < 0) {
         qCDebug(lcMedia, "the pipeline graph of \"%s\" could not be written to %s",
@@ -98,13 +98,14 @@ std::unique_ptr<GstPlaybackDevice> GstPlaybackDevice::open(const QByteArray &pat
             new GstPlaybackDevice(path, source->kind(), options));
         preferMpg123(!source->lowRateMpegAudio());
         if (!device->pipeline_) {
-            device->refusal_ = "GStreamer's playbin element is missing";
+            device->refusal_ = "GStreamer's playbin, uridecodebin, audioconvert or audioresample "
+                               "element is missing";
         } else if (device->preroll(*source)) {
             device->source_ = std::move(source);
             result = MediaService::Ok;
             return device;
         } else if (device->guard_.breached()) {
-            device->refusal_ = kNamesOtherPlaces; // whatever error its fall came first
+            device->refusal_ = kNamesOtherPlaces; // whichever error its fall posted first
         }
         if (device->pipeline_)
             dumpRefusedPipeline(path, device->pipeline_.get());
@@ -252,9 +253,9 @@ bool GstPlaybackDevice::readRefusal(GstClockTime timeout) {
     return false;
 }
 
-// Through the decoder, playbin knows no duration for some MP3 files without a VBR header
+// Through the decoder, the pipeline knows no duration for some MP3 files without a VBR header
 // (mpegaudioparse has not yet estimated one); the parsers alone, as the discoverer runs them,
-// do. Asked only when playbin does not know.
+// do. Asked only when the pipeline does not know.
 std::int64_t GstPlaybackDevice::discoveredDuration() const {
     const std::unique_ptr<GstDiscoverer, GstUnref<g_object_unref>> discoverer(
         gst_discoverer_new(5 * GST_SECOND, nullptr));

@@ -393,8 +393,7 @@ TEST(GstMediaService, RefusalCanBeDiagnosed) {
               std::string::npos)
         << said;
     EXPECT_NE(said.find("typefind"), std::string::npos) << "the element that failed" << said;
-    EXPECT_NE(said.find("rejected with result 4: open " + refused.toStdString()),
-              std::string::npos)
+    EXPECT_NE(said.find("rejected with result 4: open " + refused.toStdString()), std::string::npos)
         << said;
     EXPECT_NE(said.find("rejected with result 1: frobnicate " + refused.toStdString()),
               std::string::npos)
