@@ -50,18 +50,24 @@ GstElement *makeSoundOnlyPipeline(GstElement *sink) {
         adoptElement(gst_element_factory_make("audioconvert", nullptr)));
     GstObjectPtr<GstElement> resample(
         adoptElement(gst_element_factory_make("audioresample", kResample)));
+    GstObjectPtr<GstElement> slack(adoptElement(gst_element_factory_make("queue", nullptr)));
     const GstObjectPtr<GstElement> output(adoptElement(sink));
-    if (!decoder || !convert || !resample || !output)
+    if (!decoder || !convert || !resample || !slack || !output)
         return nullptr;
+    // A second of decoded sound (the queue's default limits) between the decoder and the sink.
+    // Without it the sink's thread also decodes: PulseAudio's own thread then wakes twice as
+    // often (the process's wakeups grow by a fifth) and a clocked silent sink, which holds no
+    // buffer of its own, falls behind the clock whenever the decoding thread waits for the CPU.
+    g_object_set(slack.get(), "silent", TRUE, nullptr);
     GstElement *pipeline = gst_pipeline_new("sound-only");
     GstElement *sound = gst_bin_new(kSound);
     // Only decoded sound is exposed: anything else in the file is left undecoded.
     const GstCapsPtr raw(gst_caps_from_string("audio/x-raw"));
     g_object_set(decoder.get(), "caps", raw.get(), nullptr);
     gst_element_set_name(sink, kSink);
-    gst_bin_add_many(GST_BIN(sound), convert.get(), resample.get(), sink, nullptr);
-    gst_element_link_many(convert.get(), resample.get(), sink, nullptr);
-    const GstObjectPtr<GstPad> input(gst_element_get_static_pad(convert.get(), "sink"));
+    gst_bin_add_many(GST_BIN(sound), slack.get(), convert.get(), resample.get(), sink, nullptr);
+    gst_element_link_many(slack.get(), convert.get(), resample.get(), sink, nullptr);
+    const GstObjectPtr<GstPad> input(gst_element_get_static_pad(slack.get(), "sink"));
     gst_element_add_pad(sound, gst_ghost_pad_new("sink", input.get()));
     gst_bin_add_many(GST_BIN(pipeline), decoder.get(), sound, nullptr);
     g_signal_connect(decoder.get(), "pad-added", G_CALLBACK(padAdded), pipeline);

@@ -6,13 +6,13 @@ namespace quillbox {
 
 // The pipeline of a file that holds sound only (MP3, WAVE, AU, MIDI):
 //
-//   uridecodebin ─(its one decoded sound stream)─> audioconvert ! audioresample ! sound sink
+//   uridecodebin ─(its one decoded sound stream)─> queue ! audioconvert ! audioresample ! sink
 //
-// the decoding and sound chain playbin builds, without playbin's playsink around it. playsink
-// puts a queue in front of every sound sink to decouple sound from pictures and subtitles: a
-// streaming thread of its own, woken for every buffer (some 40-60 times a second), where
-// there is nothing to decouple. Here the decoder's thread carries the sound to the sink, as
-// a bare gst-launch pipeline does; the samples are the same.
+// the decoding and sound chain playbin builds, without playbin's playsink around it (its
+// stream synchroniser, its bins and pads for pictures and subtitles that a sound file never
+// uses): some 15 % less CPU on an MP3, the same samples. The queue is the one playsink puts
+// there too; leaving it out, as a bare gst-launch pipeline does, was measured and costs more
+// than it saves (see the .cpp).
 //
 // A new pipeline (floating reference) playing into `sink` (taken).
 GstElement *makeSoundOnlyPipeline(GstElement *sink);
