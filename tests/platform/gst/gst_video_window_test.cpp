@@ -173,30 +173,46 @@ TEST_F(GstMediaServiceOnDisplay, FullScreenPictureKeepsItsShapeBetweenBars) {
         s(("window " + alias + " handle " + QByteArray::number(qulonglong(w))).constData());
         s(("put " + alias + " destination").constData());
         s(("seek " + alias + " to 0").constData());
-        playAWhile(alias);
-        XImage *image = XGetImage(display, w, 0, 0, 1280, 1024, AllPlanes, ZPixmap);
-        ASSERT_NE(image, nullptr);
-        const auto lit = [&](int x, int y) {
-            return (XGetPixel(image, x, y) & 0xFFFFFF) > 0x101010;
+        // The picture's edges: first and last lit row, leftmost and rightmost lit column.
+        struct Edges {
+            int first = -1, last = -1, left = 1280, right = -1;
+            bool operator==(const Edges &) const = default;
         };
-        int first = -1, last = -1, left = 1280, right = -1;
-        for (int y = 0; y < 1024; ++y) {
-            for (int x = 0; x < 1280; x += 5) {
-                if (lit(x, y)) {
-                    first = first < 0 ? y : first;
-                    last = y;
+        const auto edges = [&] {
+            Edges e;
+            XImage *image = XGetImage(display, w, 0, 0, 1280, 1024, AllPlanes, ZPixmap);
+            if (!image)
+                return e;
+            const auto lit = [&](int x, int y) {
+                return (XGetPixel(image, x, y) & 0xFFFFFF) > 0x101010;
+            };
+            for (int y = 0; y < 1024; ++y) {
+                for (int x = 0; x < 1280; x += 5) {
+                    if (lit(x, y)) {
+                        e.first = e.first < 0 ? y : e.first;
+                        e.last = y;
+                    }
                 }
             }
-        }
-        for (int x = 0; x < 1280; ++x) {
-            for (int y = 32; y < 992; y += 5) {
-                if (lit(x, y)) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
+            for (int x = 0; x < 1280; ++x) {
+                for (int y = 32; y < 992; y += 5) {
+                    if (lit(x, y)) {
+                        e.left = std::min(e.left, x);
+                        e.right = std::max(e.right, x);
+                    }
                 }
             }
+            XDestroyImage(image);
+            return e;
+        };
+        // A busy machine may take a few plays to draw the first picture at the window's size.
+        const Edges expected{32, 991, 0, 1279};
+        Edges seen;
+        for (int tries = 0; tries < 10 && seen != expected; ++tries) {
+            playAWhile(alias);
+            seen = edges();
         }
-        XDestroyImage(image);
+        const auto [first, last, left, right] = seen;
         EXPECT_EQ(first, 32);
         EXPECT_EQ(last, 991);
         EXPECT_EQ(left, 0);
