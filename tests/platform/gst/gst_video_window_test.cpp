@@ -143,9 +143,11 @@ TEST_F(GstMediaServiceOnDisplay, BoundVideoFillsItsWindowKeepingItsShape) {
         }
         return std::nullopt;
     };
-    // A busy machine may take a few plays to draw the first picture at the new size.
+    // A busy machine may take a few plays to draw the first picture at the new size; each try
+    // starts again from the beginning, so the short clip cannot run out of pictures first.
     std::optional<std::pair<int, int>> lit;
     for (int tries = 0; tries < 10; ++tries) {
+        s(("seek " + alias + " to 0").constData());
         playAWhile(alias);
         if (!(lit = litInBars()))
             break;
@@ -172,7 +174,6 @@ TEST_F(GstMediaServiceOnDisplay, FullScreenPictureKeepsItsShapeBetweenBars) {
         ASSERT_EQ(s(("open " + alias).constData()), MediaService::Ok);
         s(("window " + alias + " handle " + QByteArray::number(qulonglong(w))).constData());
         s(("put " + alias + " destination").constData());
-        s(("seek " + alias + " to 0").constData());
         // The picture's edges: first and last lit row, leftmost and rightmost lit column.
         struct Edges {
             int first = -1, last = -1, left = 1280, right = -1;
@@ -205,10 +206,12 @@ TEST_F(GstMediaServiceOnDisplay, FullScreenPictureKeepsItsShapeBetweenBars) {
             XDestroyImage(image);
             return e;
         };
-        // A busy machine may take a few plays to draw the first picture at the window's size.
+        // A busy machine may take a few plays to draw the first picture at the window's size
+        // (each from the beginning, so the short clip cannot run out of pictures first).
         const Edges expected{32, 991, 0, 1279};
         Edges seen;
         for (int tries = 0; tries < 10 && seen != expected; ++tries) {
+            s(("seek " + alias + " to 0").constData());
             playAWhile(alias);
             seen = edges();
         }
