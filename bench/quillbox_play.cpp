@@ -1,12 +1,15 @@
 // Plays one file through the media service for a number of seconds, polling its position the
 // way the player's tick does (every 70 ms), then closes it. For comparing the service's cost
-// with other players; `--silent` plays the sound into a clocked silent sink.
+// with other players; `--silent` plays the sound into a clocked silent sink; `--window WxH`
+// binds the picture to a window of that size at the screen's corner and fills it, as the
+// player's full-screen video window does (1280x1024 on a screen of that size).
 //
-//   quillbox_play [--silent] [--verbose] FILE [SECONDS]
+//   quillbox_play [--silent] [--verbose] [--window WxH] FILE [SECONDS]
 
 #include "platform/gst/gst_media_service.h"
 
 #include <QByteArray>
+#include <X11/Xlib.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,15 +21,19 @@ using quillbox::GstMediaService;
 int main(int argc, char **argv) {
     GstMediaService::Options options;
     bool verbose = false;
+    unsigned width = 0, height = 0;
     int arg = 1;
     for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0; ++arg) {
         if (std::strcmp(argv[arg], "--silent") == 0)
             options.silentAudio = true;
         else if (std::strcmp(argv[arg], "--verbose") == 0)
             verbose = true;
+        else if (std::strcmp(argv[arg], "--window") == 0 && arg + 1 < argc)
+            std::sscanf(argv[++arg], "%ux%u", &width, &height);
     }
     if (arg >= argc) {
-        std::fprintf(stderr, "usage: %s [--silent] [--verbose] FILE [SECONDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--silent] [--verbose] [--window WxH] FILE [SECONDS]\n",
+                     argv[0]);
         return 2;
     }
     const QByteArray alias = QByteArray("\"") + argv[arg] + "\"";
@@ -47,6 +54,15 @@ int main(int argc, char **argv) {
     send("status " + alias + " length");
     std::printf("length %s ms, opened in %.0f ms\n", reply,
                 std::chrono::duration<double, std::milli>(opened - start).count());
+    Display *display = width && height ? XOpenDisplay(nullptr) : nullptr;
+    if (display) {
+        const Window window =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, 0, 0);
+        XMapRaised(display, window);
+        XSync(display, False);
+        send("window " + alias + " handle " + QByteArray::number(qulonglong(window)));
+        send("put " + alias + " destination");
+    }
     send("set " + alias + " time format milliseconds");
     send("seek " + alias + " to 0");
     send("play " + alias);
@@ -65,5 +81,7 @@ int main(int argc, char **argv) {
     send("status " + alias + " position");
     std::printf("position %s ms after %.1f s\n", reply, seconds);
     send("close " + alias);
+    if (display)
+        XCloseDisplay(display);
     return 0;
 }

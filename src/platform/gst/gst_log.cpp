@@ -1,3 +1,3 @@
 #include "platform/gst/gst_log.h"
 
-Q_LOGGING_CATEGORY(lcMedia, "quillbox.media")
+Q_LOGGING_CATEGORY(lcMedia, "quillbox.media", QtInfoMsg)

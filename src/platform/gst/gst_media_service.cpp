@@ -1,6 +1,7 @@
 #include "platform/gst/gst_media_service.h"
 
 #include "media/command_vocabulary.h"
+#include "platform/gst/gst_log.h"
 #include "platform/gst/gst_playback_device.h"
 #include "platform/gst/gst_warm_up.h"
 
@@ -44,6 +45,17 @@ GstPlaybackDevice *GstMediaService::find(QByteArrayView name) const {
 }
 
 std::uint32_t GstMediaService::sendString(const QByteArray &command, char *reply, int replyLength) {
+    const std::uint32_t result = run(command, reply, replyLength);
+    if (result != Ok) {
+        // Bounded: a command carries a path of any length.
+        constexpr qsizetype kShown = 1024;
+        qCDebug(lcMedia, "rejected with result %u: %s%s", unsigned(result),
+                command.left(kShown).constData(), command.size() > kShown ? "..." : "");
+    }
+    return result;
+}
+
+std::uint32_t GstMediaService::run(const QByteArray &command, char *reply, int replyLength) {
     clearReply(reply, replyLength);
     const ParsedCommand parsed = parseMediaCommand(command);
     if (parsed.result != Ok)

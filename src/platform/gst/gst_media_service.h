@@ -11,7 +11,7 @@ namespace quillbox {
 
 class GstPlaybackDevice;
 
-// The media service on GStreamer: one playbin per open device, the device named by the quoted
+// The media service on GStreamer: one pipeline per open device, the device named by the quoted
 // path of its file. Used from one thread (the player's user-interface thread, or a test's).
 //
 // Its rules, which the player relies on:
@@ -36,6 +36,7 @@ public:
     std::uint32_t sendString(const QByteArray &command, char *reply, int replyLength) override;
 
 private:
+    std::uint32_t run(const QByteArray &command, char *reply, int replyLength);
     GstPlaybackDevice *find(QByteArrayView name) const;
 
     Options options_;

@@ -136,32 +136,41 @@ VideoOutputKind videoOutputKind(bool silent) {
 }
 
 GstElement *makeVideoSink(VideoOutputKind kind) {
-    switch (kind) {
-    case VideoOutputKind::Clocked:
+    if (kind == VideoOutputKind::Clocked)
         return clockedFakeSink("silent-video");
-    case VideoOutputKind::Scaled: {
+    // playbin hands the pictures over as decoded (see kPlayFlagNativeVideo): deinterlacing and
+    // every conversion are ours. A stream marked interlaced is deinterlaced, as playbin's own
+    // chain did; the converter ahead of deinterlace only acts on formats it does not take, and
+    // passes the rest through untouched, as does deinterlace on progressive pictures.
+    GstElement *bin =
+        gst_bin_new(kind == VideoOutputKind::Scaled ? "scaled-video" : "software-video");
+    GstElement *prepare = gst_element_factory_make("videoconvert", nullptr);
+    GstElement *deinterlace = gst_element_factory_make("deinterlace", nullptr);
+    GstElement *convert = gst_element_factory_make("videoconvert", nullptr);
+    // From 8-bit YUV to 8-bit RGB dithering adds only noise, at a sixth of the conversion's
+    // cost.
+    for (GstElement *converter : {prepare, convert})
+        g_object_set(converter, "dither", 0, nullptr);
+    gst_bin_add_many(GST_BIN(bin), prepare, deinterlace, convert, nullptr);
+    gst_element_link_many(prepare, deinterlace, convert, nullptr);
+    if (kind == VideoOutputKind::Scaled) {
         GstElement *sink = gst_element_factory_make("xvimagesink", "picture");
         // The picture keeps its shape inside the window, black bars filling the rest.
         g_object_set(sink, "force-aspect-ratio", TRUE, nullptr);
-        return sink;
+        gst_bin_add(GST_BIN(bin), sink);
+        gst_element_link(convert, sink);
+    } else {
+        // ximagesink draws at the size it is given and centres the picture: scale to the
+        // window, keeping the picture's shape with black bars inside the frame. Converting
+        // before scaling keeps the conversion at the decoded size.
+        GstElement *scale = gst_element_factory_make("videoscale", nullptr);
+        GstElement *fill = gst_element_factory_make("capsfilter", "fill");
+        GstElement *sink = gst_element_factory_make("ximagesink", "picture");
+        g_object_set(scale, "add-borders", TRUE, nullptr);
+        gst_bin_add_many(GST_BIN(bin), scale, fill, sink, nullptr);
+        gst_element_link_many(convert, scale, fill, sink, nullptr);
     }
-    case VideoOutputKind::Software:
-        break;
-    }
-    // ximagesink draws at the size it is given and centres the picture: scale to the window,
-    // keeping the picture's shape with black bars inside the frame.
-    GstElement *bin = gst_bin_new("software-video");
-    GstElement *convert = gst_element_factory_make("videoconvert", nullptr);
-    GstElement *scale = gst_element_factory_make("videoscale", nullptr);
-    GstElement *fill = gst_element_factory_make("capsfilter", "fill");
-    GstElement *sink = gst_element_factory_make("ximagesink", "picture");
-    // From 8-bit YUV to 8-bit RGB dithering adds only noise, at a sixth of the conversion's
-    // cost; converting before scaling keeps it at the decoded size.
-    g_object_set(convert, "dither", 0, nullptr);
-    g_object_set(scale, "add-borders", TRUE, nullptr);
-    gst_bin_add_many(GST_BIN(bin), convert, scale, fill, sink, nullptr);
-    gst_element_link_many(convert, scale, fill, sink, nullptr);
-    const GstObjectPtr<GstPad> input(gst_element_get_static_pad(convert, "sink"));
+    const GstObjectPtr<GstPad> input(gst_element_get_static_pad(prepare, "sink"));
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", input.get()));
     return bin;
 }

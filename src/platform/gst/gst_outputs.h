@@ -35,8 +35,9 @@ enum class VideoOutputKind {
 
 VideoOutputKind videoOutputKind(bool silent);
 
-// A new video sink of that kind (floating reference). For Software, a bin whose capsfilter is
-// named "fill" and whose ximagesink is named "picture".
+// A new video sink of that kind (floating reference), which takes the pictures as they are
+// decoded. For Scaled and Software, a bin whose sink is named "picture"; for Software its
+// capsfilter is named "fill".
 GstElement *makeVideoSink(VideoOutputKind kind);
 
 } // namespace quillbox

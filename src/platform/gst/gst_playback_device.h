@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/media_service.h"
+#include "platform/gst/given_file_only.h"
 #include "platform/gst/gst_ptr.h"
 #include "platform/gst/media_source.h"
 #include "platform/gst/picture_output.h"
@@ -12,7 +13,8 @@
 
 namespace quillbox {
 
-// One open device: a playbin on one file, named by the file's path.
+// One open device: a pipeline on one file (playbin, or for a file that holds sound only a
+// pipeline without playbin's picture and subtitle machinery), named by the file's path.
 //
 //   open ──preroll──> Paused ──play──> Playing ──end of stream──> AtEnd (position = length)
 //                       ^  <──pause──    │                          │
@@ -60,15 +62,19 @@ private:
 
     QByteArray name_;
     MediaKind kind_;
+    // Plays on a pipeline of its own rather than playbin (see sound_only_pipeline.h).
+    bool soundOnly_;
+    QByteArray uri_; // what the pipeline plays
     // Why the open failed, for the message that names the refused file.
     QByteArray refusal_;
     // Declared in the order they may go: the pipeline stops and lets go of the picture's
     // window and of the source before those are released.
     std::unique_ptr<MediaSource> source_;
     PictureOutput picture_;
-    GstRunningElementPtr playbin_;
+    SourceGuard guard_; // told of elements until the pipeline has stopped
+    GstRunningElementPtr pipeline_;
     GstObjectPtr<GstBus> bus_;
-    GstElement *soundSink_ = nullptr; // held by playbin
+    GstElement *soundSink_ = nullptr; // held by the pipeline
     // The sink whose sound output went away; held so its late errors are known for what
     // they are.
     GstObjectPtr<GstElement> lostSoundSink_;

@@ -1,6 +1,7 @@
 #include "platform/gst/gst_warm_up.h"
 
 #include "platform/gst/decoder_ranks.h"
+#include "platform/gst/given_file_only.h"
 #include "platform/gst/gst_outputs.h"
 
 #include <gst/gst.h>
@@ -19,6 +20,7 @@ void initialise() {
         if (!gst_is_initialized())
             gst_init(nullptr, nullptr);
         preferLightDecoders();
+        keepOutDocumentDemuxers();
     });
 }
 

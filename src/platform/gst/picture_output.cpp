@@ -10,11 +10,9 @@ namespace quillbox {
 
 PictureOutput::PictureOutput(bool videoWindows)
     : kind_(videoOutputKind(!videoWindows)), sink_(adoptElement(makeVideoSink(kind_))) {
-    if (kind_ == VideoOutputKind::Software) {
+    if (kind_ != VideoOutputKind::Clocked) {
         picture_.reset(gst_bin_get_by_name(GST_BIN(sink_.get()), "picture"));
         fill_.reset(gst_bin_get_by_name(GST_BIN(sink_.get()), "fill"));
-    } else if (kind_ == VideoOutputKind::Scaled) {
-        picture_.reset(GST_ELEMENT(gst_object_ref(sink_.get())));
     }
     if (X11Windows *x = X11Windows::instance(); x && picture_) {
         ownWindow_ = x->createHidden();
@@ -33,9 +31,11 @@ PictureOutput::~PictureOutput() {
 }
 
 void PictureOutput::prerolled(GstElement *playbin, bool hasVideo) {
-    if (!hasVideo && ownWindow_) { // sound only: no window to keep, no events to read
-        X11Windows::instance()->destroy(ownWindow_);
+    if (!hasVideo) { // sound only: no window to keep, no events to read, no picture to size
+        if (ownWindow_)
+            X11Windows::instance()->destroy(ownWindow_);
         ownWindow_ = 0;
+        return;
     }
     // The decoded picture's size, widened or narrowed by its pixel shape. Not the sink's:
     // ximagesink asks upstream for the size of the window it holds (our hidden one, 1 x 1).

@@ -28,7 +28,7 @@ public:
 
     // Once the pipeline has prerolled: learns the picture's size, and lets go of our own
     // window when there is no picture to show.
-    void prerolled(GstElement *playbin, bool hasVideo);
+    void prerolled(GstElement *playbin, bool hasVideo); // playbin asked only with video
     // When the device plays: an unbound picture shows in our window, titled after the file.
     void playing(const QByteArray &path);
     // Follows the size of the bound window; reads only what the X server has already sent.

@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -356,6 +357,58 @@ TEST(GstMediaService, RefusedFileIsNamedWithItsReason) {
         EXPECT_EQ(errors.text(), "");
         QLoggingCategory::setFilterRules(QString());
     }
+}
+
+// A refusal can be diagnosed without a debugger: with the category's debug messages on,
+// GStreamer's own account of the error and each rejected command with its text go to stderr;
+// with GST_DEBUG_DUMP_DOT_DIR set, the refused pipeline's graph is left in that folder. None of
+// it is said or written unless asked for.
+TEST(GstMediaService, RefusalCanBeDiagnosed) {
+    QTemporaryDir graphs;
+    ASSERT_TRUE(graphs.isValid());
+    const QByteArray refused = quoted(fixture("not_audio.mp3"));
+    {
+        StderrCapture errors;
+        Session s;
+        EXPECT_EQ(s.send("open " + refused), MediaService::CannotOpen);
+        EXPECT_EQ(s.send("frobnicate " + refused), MediaService::UnknownCommand);
+        const std::string quiet = errors.text();
+        EXPECT_EQ(std::count(quiet.begin(), quiet.end(), '\n'), 1)
+            << "only the refusal itself is said by default: " << quiet;
+    }
+
+    qputenv("GST_DEBUG_DUMP_DOT_DIR", QFile::encodeName(graphs.path()));
+    QLoggingCategory::setFilterRules(QStringLiteral("quillbox.media.debug=true"));
+    StderrCapture errors;
+    {
+        Session s;
+        EXPECT_EQ(s.send("open " + refused), MediaService::CannotOpen);
+        EXPECT_EQ(s.send("frobnicate " + refused), MediaService::UnknownCommand);
+        EXPECT_EQ(s.send("seek " + refused + " to 5"), MediaService::NoSuchDevice);
+    }
+    const std::string said = errors.text();
+    QLoggingCategory::setFilterRules(QString());
+    qunsetenv("GST_DEBUG_DUMP_DOT_DIR");
+
+    EXPECT_NE(said.find("GStreamer error on " + refused.toStdString() + " from /GstPlayBin:"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("typefind"), std::string::npos) << "the element that failed" << said;
+    EXPECT_NE(said.find("rejected with result 4: open " + refused.toStdString()), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("rejected with result 1: frobnicate " + refused.toStdString()),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("rejected with result 3: seek " + refused.toStdString() + " to 5"),
+              std::string::npos)
+        << said;
+    const QStringList dumped = QDir(graphs.path()).entryList({"*.dot"}, QDir::Files);
+    ASSERT_EQ(dumped.size(), 1) << said;
+    QFile graph(QDir(graphs.path()).filePath(dumped.front()));
+    ASSERT_TRUE(graph.open(QIODevice::ReadOnly));
+    const QByteArray dot = graph.readAll();
+    EXPECT_TRUE(dot.startsWith("digraph")) << dot.left(200).toStdString();
+    EXPECT_TRUE(dot.contains("typefind")) << "the graph of the pipeline that refused the file";
 }
 
 // The RIFF headers before the frames and the INFO list after them are not played: the length

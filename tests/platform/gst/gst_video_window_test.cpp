@@ -4,6 +4,7 @@
 #include "platform/gst/gst_media_service.h"
 #include "support/shared_fixtures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <utility>
@@ -142,9 +143,11 @@ TEST_F(GstMediaServiceOnDisplay, BoundVideoFillsItsWindowKeepingItsShape) {
         }
         return std::nullopt;
     };
-    // A busy machine may take a few plays to draw the first picture at the new size.
+    // A busy machine may take a few plays to draw the first picture at the new size; each try
+    // starts again from the beginning, so the short clip cannot run out of pictures first.
     std::optional<std::pair<int, int>> lit;
     for (int tries = 0; tries < 10; ++tries) {
+        s(("seek " + alias + " to 0").constData());
         playAWhile(alias);
         if (!(lit = litInBars()))
             break;
@@ -154,6 +157,71 @@ TEST_F(GstMediaServiceOnDisplay, BoundVideoFillsItsWindowKeepingItsShape) {
     EXPECT_NE(pixel(w, 250, 90), kBackground) << "picture in the middle";
 
     EXPECT_EQ(s(("close " + alias).constData()), MediaService::Ok);
+    XDestroyWindow(display, w);
+}
+
+// Full screen, the picture is scaled to the largest size of its shape: a 4:3 picture on a
+// 1280 x 1024 screen fills the width and 960 rows, between bars of 32 rows above and below,
+// whatever the order of conversion and scaling before it.
+TEST_F(GstMediaServiceOnDisplay, FullScreenPictureKeepsItsShapeBetweenBars) {
+    const Screen *screen = DefaultScreenOfDisplay(display);
+    if (WidthOfScreen(screen) < 1280 || HeightOfScreen(screen) < 1024)
+        GTEST_SKIP() << "needs a screen of 1280 x 1024";
+    const Window w = makeWindow(1280, 1024);
+    for (const char *file : {"clip.mpg", "clip.avi", "clip.wmv"}) {
+        SCOPED_TRACE(file);
+        const QByteArray alias = clip(file);
+        ASSERT_EQ(s(("open " + alias).constData()), MediaService::Ok);
+        s(("window " + alias + " handle " + QByteArray::number(qulonglong(w))).constData());
+        s(("put " + alias + " destination").constData());
+        // The picture's edges: first and last lit row, leftmost and rightmost lit column.
+        struct Edges {
+            int first = -1, last = -1, left = 1280, right = -1;
+            bool operator==(const Edges &) const = default;
+        };
+        const auto edges = [&] {
+            Edges e;
+            XImage *image = XGetImage(display, w, 0, 0, 1280, 1024, AllPlanes, ZPixmap);
+            if (!image)
+                return e;
+            const auto lit = [&](int x, int y) {
+                return (XGetPixel(image, x, y) & 0xFFFFFF) > 0x101010;
+            };
+            for (int y = 0; y < 1024; ++y) {
+                for (int x = 0; x < 1280; x += 5) {
+                    if (lit(x, y)) {
+                        e.first = e.first < 0 ? y : e.first;
+                        e.last = y;
+                    }
+                }
+            }
+            for (int x = 0; x < 1280; ++x) {
+                for (int y = 32; y < 992; y += 5) {
+                    if (lit(x, y)) {
+                        e.left = std::min(e.left, x);
+                        e.right = std::max(e.right, x);
+                    }
+                }
+            }
+            XDestroyImage(image);
+            return e;
+        };
+        // A busy machine may take a few plays to draw the first picture at the window's size
+        // (each from the beginning, so the short clip cannot run out of pictures first).
+        const Edges expected{32, 991, 0, 1279};
+        Edges seen;
+        for (int tries = 0; tries < 10 && seen != expected; ++tries) {
+            s(("seek " + alias + " to 0").constData());
+            playAWhile(alias);
+            seen = edges();
+        }
+        const auto [first, last, left, right] = seen;
+        EXPECT_EQ(first, 32);
+        EXPECT_EQ(last, 991);
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(right, 1279);
+        EXPECT_EQ(s(("close " + alias).constData()), MediaService::Ok);
+    }
     XDestroyWindow(display, w);
 }
 
