@@ -61,6 +61,30 @@ void BM_StatusPosition(benchmark::State &state) {
 }
 BENCHMARK(BM_StatusPosition);
 
+// One tick's worth of queries as the display asks them (six positions, five lengths) on a
+// playing device, each tick 70 ms after the last as the timer spaces them.
+void BM_TickOfQueries(benchmark::State &state) {
+    GstMediaService service(quiet());
+    MediaChannel channel(service);
+    openAndPlay(channel, fixture("tone.mp3"));
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            benchmark::DoNotOptimize(channel.position());
+            benchmark::DoNotOptimize(channel.length());
+        }
+        benchmark::DoNotOptimize(channel.position());
+        state.PauseTiming();
+        if (channel.position() >= channel.length() - 500) {
+            channel.seek(0);
+            channel.play();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(70));
+        state.ResumeTiming();
+    }
+    channel.close();
+}
+BENCHMARK(BM_TickOfQueries)->Iterations(60)->Unit(benchmark::kMicrosecond);
+
 const char *const kCycleFiles[] = {"tone.mp3", "song.mid", "clip.avi", "tone.wav"};
 
 void BM_OpenToPlaying(benchmark::State &state) {

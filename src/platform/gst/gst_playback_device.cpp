@@ -15,6 +15,9 @@ namespace {
 // Preroll is a matter of milliseconds (a soundfont load at most); a file that takes longer is
 // stuck, and the open fails rather than hang the player.
 constexpr GstClockTime kPrerollTimeout = 15 * GST_SECOND;
+// How long one position sample answers further queries: well inside the display's 70 ms tick,
+// far below what a time display of hundredths shows at 70 ms a step.
+constexpr auto kPositionSampleLife = std::chrono::milliseconds(20);
 constexpr guint kPlayFlagText = 1u << 2;
 // playbin's software volume: GStreamer 1.22's playsink never releases the volume element it
 // makes for it, ~3 kB lost with every device closed. The player sets no volume, so none is
@@ -347,6 +350,7 @@ void GstPlaybackDevice::play() {
     if (atEnd_)
         return;
     seekHeld_ = false;
+    positionSampledAt_.reset();
     settleSeek();
     gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
     picture_.playing(name_);
@@ -354,6 +358,7 @@ void GstPlaybackDevice::play() {
 
 void GstPlaybackDevice::pause() {
     poll();
+    positionSampledAt_.reset();
     settleSeek();
     gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
 }
@@ -392,6 +397,7 @@ void GstPlaybackDevice::sendSeek(std::int64_t target) {
     seekHeld_ = seekPending_;
     seekTargetNs_ = target;
     lastPositionNs_ = target;
+    positionSampledAt_.reset();
 }
 
 std::int64_t GstPlaybackDevice::lengthMs() {
@@ -418,9 +424,13 @@ std::int64_t GstPlaybackDevice::currentPositionNs() {
             return seekTargetNs_;
         seekPending_ = false;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (positionSampledAt_ && now - *positionSampledAt_ < kPositionSampleLife)
+        return lastPositionNs_;
     gint64 position = 0;
     if (gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &position))
         lastPositionNs_ = std::clamp<std::int64_t>(position - startOffsetNs_, 0, durationNs_);
+    positionSampledAt_ = now;
     return lastPositionNs_;
 }
 

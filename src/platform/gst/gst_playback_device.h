@@ -8,8 +8,10 @@
 #include "platform/gst/playback_options.h"
 
 #include <QByteArray>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace quillbox {
 
@@ -86,6 +88,9 @@ private:
     // clip), not from zero, and run past their duration at the end.
     std::int64_t startOffsetNs_ = 0;
     std::int64_t lastPositionNs_ = 0;
+    // When the pipeline was last asked for its position. The display asks for it up to six
+    // times within one tick; one pipeline query answers them all.
+    std::optional<std::chrono::steady_clock::time_point> positionSampledAt_;
     bool atEnd_ = false;
     bool seekHeld_ = false;    // sought, not played since
     bool seekPending_ = false; // sought, the new position not yet prerolled
