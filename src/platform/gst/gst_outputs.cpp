@@ -159,6 +159,11 @@ GstElement *makeVideoSink(VideoOutputKind kind) {
     // cost; converting before scaling keeps it at the decoded size.
     g_object_set(convert, "dither", 0, nullptr);
     g_object_set(scale, "add-borders", TRUE, nullptr);
+    // Without a picture to draw, ximagesink's event thread is pure cost: it polls every 50 ms,
+    // and a sound-only file of a kind that may hold pictures (ASF, MPEG) waits for that thread
+    // to end when playbin sets the unused sink down, just before its first sound. The events
+    // are taken from the preroll on, once a picture is known to come (PictureOutput::prerolled).
+    g_object_set(sink, "handle-events", FALSE, "handle-expose", FALSE, nullptr);
     gst_bin_add_many(GST_BIN(bin), convert, scale, fill, sink, nullptr);
     gst_element_link_many(convert, scale, fill, sink, nullptr);
     const GstObjectPtr<GstPad> input(gst_element_get_static_pad(convert, "sink"));
