@@ -7,9 +7,10 @@
  * Prints "ready" once it has read the screen before the player starts, then, every 10 ms, reads
  * the screen's middle row and middle column (a few kilobytes: cheap for the X server) and counts
  * the pixels that changed since then and are clearly coloured. The bench's clips are coloured
- * test patterns, while every window the players show before their first picture (frames, black
- * video areas, grey controls) is grey. The first reading with a tenth of the pixels coloured is
- * the first picture: its time is printed, or "none" after SECONDS. */
+ * test patterns drawn across the screen's whole width, while the windows a player shows before
+ * its first picture are black, grey or small (Quillbox's control window is green but a fifth of
+ * the width). The first reading with half the row and a third of the column coloured is the
+ * first picture: its time is printed, or "none" after SECONDS. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
@@ -70,10 +71,12 @@ int main(int argc, char **argv) {
     while (now() < end) {
         const double seen = now();
         readCross(display, root, width, height, current);
-        int changed = 0;
-        for (int i = 0; i < count; ++i)
-            changed += current[i] != before[i] && coloured(current[i]);
-        if (changed * 10 >= count) {
+        int row = 0, column = 0;
+        for (int i = 0; i < count; ++i) {
+            if (current[i] != before[i] && coloured(current[i]))
+                ++*(i < width ? &row : &column);
+        }
+        if (row * 2 >= width && column * 3 >= height) {
             printf("%.6f\n", seen);
             return 0;
         }
