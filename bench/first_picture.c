@@ -5,12 +5,12 @@
  *   first_picture SECONDS
  *
  * Prints "ready" once it has read the screen before the player starts, then, every 10 ms, reads
- * the screen's middle row and middle column (a few kilobytes: cheap for the X server) and counts
- * the pixels that changed since then and are clearly coloured. The bench's clips are coloured
+ * three rows across the middle of the screen (15 kB: cheap for the X server) and counts the
+ * pixels that changed since then and are clearly coloured. The bench's clips are coloured
  * test patterns drawn across the screen's whole width, while the windows a player shows before
  * its first picture are black, grey or small (Quillbox's control window is green but a fifth of
- * the width). The first reading with half the row and a third of the column coloured is the
- * first picture: its time is printed, or "none" after SECONDS. */
+ * the width). The first reading with half of each row coloured is the first picture: its time is
+ * printed, or "none" after SECONDS. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
@@ -32,19 +32,16 @@ static int coloured(unsigned long pixel) {
     return hi - lo > 64;
 }
 
-/* The middle row, then the middle column, into out (width + height pixels). */
-static void readCross(Display *display, Window root, int width, int height, unsigned long *out) {
-    XImage *row = XGetImage(display, root, 0, height / 2, (unsigned)width, 1, AllPlanes, ZPixmap);
-    XImage *column =
-        XGetImage(display, root, width / 2, 0, 1, (unsigned)height, AllPlanes, ZPixmap);
-    for (int x = 0; x < width; ++x)
-        out[x] = row ? XGetPixel(row, x, 0) : 0;
-    for (int y = 0; y < height; ++y)
-        out[width + y] = column ? XGetPixel(column, 0, y) : 0;
-    if (row)
-        XDestroyImage(row);
-    if (column)
-        XDestroyImage(column);
+/* Rows at two fifths, a half and three fifths of the screen's height, one after the other. */
+static void readRows(Display *display, Window root, int width, int height, unsigned long *out) {
+    for (int r = 0; r < 3; ++r) {
+        XImage *row = XGetImage(display, root, 0, height * (4 + r) / 10, (unsigned)width, 1,
+                                AllPlanes, ZPixmap);
+        for (int x = 0; x < width; ++x)
+            out[r * width + x] = row ? XGetPixel(row, x, 0) : 0;
+        if (row)
+            XDestroyImage(row);
+    }
 }
 
 int main(int argc, char **argv) {
@@ -57,12 +54,12 @@ int main(int argc, char **argv) {
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
     const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
-    const int count = width + height;
+    const int count = 3 * width;
     unsigned long *before = calloc((size_t)count, sizeof *before);
     unsigned long *current = calloc((size_t)count, sizeof *current);
     if (!before || !current)
         return 1;
-    readCross(display, root, width, height, before);
+    readRows(display, root, width, height, before);
     printf("ready\n");
     fflush(stdout);
 
@@ -70,13 +67,15 @@ int main(int argc, char **argv) {
     const struct timespec pause = {0, 10 * 1000 * 1000};
     while (now() < end) {
         const double seen = now();
-        readCross(display, root, width, height, current);
-        int row = 0, column = 0;
-        for (int i = 0; i < count; ++i) {
-            if (current[i] != before[i] && coloured(current[i]))
-                ++*(i < width ? &row : &column);
+        readRows(display, root, width, height, current);
+        int full = 0;
+        for (int r = 0; r < 3; ++r) {
+            int changed = 0;
+            for (int x = r * width; x < (r + 1) * width; ++x)
+                changed += current[x] != before[x] && coloured(current[x]);
+            full += changed * 2 >= width;
         }
-        if (row * 2 >= width && column * 3 >= height) {
+        if (full == 3) {
             printf("%.6f\n", seen);
             return 0;
         }
