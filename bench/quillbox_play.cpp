@@ -5,6 +5,12 @@
 // player's full-screen video window does (1280x1024 on a screen of that size).
 //
 //   quillbox_play [--silent] [--verbose] [--window WxH] FILE [SECONDS]
+//
+// With QUILLBOX_PLAY_TRACE set, the steps of the start are timed from the program's start on
+// stderr: GStreamer ready, the open (sniffing and preroll), the play command and the first
+// position past zero (the clock running: sound flows). Beside GST_DEBUG=GST_PLUGIN_LOADING:5,
+// GST_STATES:4,playsink:5 (whose times count from GStreamer's start) it tells where an open
+// spends its time.
 
 #include "platform/gst/gst_media_service.h"
 
@@ -19,6 +25,16 @@
 using quillbox::GstMediaService;
 
 int main(int argc, char **argv) {
+    const auto launched = std::chrono::steady_clock::now();
+    const bool trace = std::getenv("QUILLBOX_PLAY_TRACE") != nullptr;
+    auto step = [&](const char *what) {
+        if (trace)
+            std::fprintf(stderr, "%8.1f ms  %s\n",
+                         std::chrono::duration<double, std::milli>(
+                             std::chrono::steady_clock::now() - launched)
+                             .count(),
+                         what);
+    };
     GstMediaService::Options options;
     bool verbose = false;
     unsigned width = 0, height = 0;
@@ -40,6 +56,7 @@ int main(int argc, char **argv) {
     const double seconds = arg + 1 < argc ? std::atof(argv[arg + 1]) : 20.0;
 
     GstMediaService service(options);
+    step("GStreamer ready (registry, ranks, sound output)");
     char reply[256] = {};
     auto send = [&](const QByteArray &command) {
         return service.sendString(command, reply, int(sizeof reply));
@@ -51,6 +68,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     const auto opened = std::chrono::steady_clock::now();
+    step("opened (sniffed and prerolled)");
     send("status " + alias + " length");
     std::printf("length %s ms, opened in %.0f ms\n", reply,
                 std::chrono::duration<double, std::milli>(opened - start).count());
@@ -66,11 +84,17 @@ int main(int argc, char **argv) {
     send("set " + alias + " time format milliseconds");
     send("seek " + alias + " to 0");
     send("play " + alias);
+    step("play sent");
+    bool moving = false;
 
     const auto end = opened + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(70));
         send("status " + alias + " position");
+        if (!moving && std::atoll(reply) > 0) {
+            moving = true;
+            step("position past zero");
+        }
         if (verbose) {
             const double wall =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opened)

@@ -115,7 +115,7 @@ int main(int argc, char **argv) {
 
     int toolkitArgc = 1;
     toolkitHandler = qInstallMessageHandler(startupHandler);
-    quillbox::startGstWarmUp();
+    quillbox::startGstWarmUp(quillbox::fileNameBytes(commandLine));
     QApplication app(toolkitArgc, argv);
     qInstallMessageHandler(toolkitHandler);
     QApplication::setApplicationName(QStringLiteral("quillbox"));

@@ -167,6 +167,12 @@ GstElement *makeVideoSink(VideoOutputKind kind) {
         GstElement *fill = gst_element_factory_make("capsfilter", "fill");
         GstElement *sink = gst_element_factory_make("ximagesink", "picture");
         g_object_set(scale, "add-borders", TRUE, nullptr);
+        // Without a picture to draw, ximagesink's event thread is pure cost: it polls every
+        // 50 ms, and a sound-only file of a kind that may hold pictures (ASF, MPEG) waits for
+        // that thread to end when playbin sets the unused sink down, just before its first
+        // sound. The events are taken from the preroll on, once a picture is known to come
+        // (PictureOutput::prerolled).
+        g_object_set(sink, "handle-events", FALSE, "handle-expose", FALSE, nullptr);
         gst_bin_add_many(GST_BIN(bin), scale, fill, sink, nullptr);
         gst_element_link_many(convert, scale, fill, sink, nullptr);
     }

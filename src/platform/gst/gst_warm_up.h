@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 namespace quillbox {
 
 // GStreamer's set-up for the player: gst_init (the plugin registry), the light decoders'
@@ -7,8 +9,9 @@ namespace quillbox {
 // thread of its own, first thing in main, so it overlaps the toolkit's connection to the
 // display and its fonts instead of delaying the first sound of a file named on the command
 // line. finishGstWarmUp waits for it, or does it on the spot when nothing started it; every
-// GstMediaService calls it before its first command.
-void startGstWarmUp();
+// GstMediaService calls it before its first command. firstFile, the file the player was started
+// with, may name one whose decoders are loaded too (see gst_warm_up.cpp).
+void startGstWarmUp(const QByteArray &firstFile = {});
 void finishGstWarmUp();
 
 } // namespace quillbox

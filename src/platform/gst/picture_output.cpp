@@ -37,6 +37,8 @@ void PictureOutput::prerolled(GstElement *playbin, bool hasVideo) {
         ownWindow_ = 0;
         return;
     }
+    if (kind_ == VideoOutputKind::Software && picture_) // see makeVideoSink
+        g_object_set(picture_.get(), "handle-events", TRUE, "handle-expose", TRUE, nullptr);
     // The decoded picture's size, widened or narrowed by its pixel shape. Not the sink's:
     // ximagesink asks upstream for the size of the window it holds (our hidden one, 1 x 1).
     GstPad *pad = nullptr;
