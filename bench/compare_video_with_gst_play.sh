@@ -19,15 +19,9 @@ done
 
 work=$(mktemp -d)
 chmod 700 "$work"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 >/dev/null 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
-while [ ! -s "$work/display" ]; do sleep 0.1; done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb
-
 . "$here/process_cost.sh"
+start_xvfb
+export XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb
 
 echo "Playing $file for $seconds s on a 1280 x 1024 Xvfb"
 measure "quillbox full screen" timeout -s TERM "$seconds" "$player" "$file"

@@ -18,13 +18,8 @@ seconds=${PLAY_SECONDS:-20}
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (make deps)"; exit 1; }
 
 work=$(mktemp -d)
-exec 3>"$work/display"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 >/dev/null 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
-while [ ! -s "$work/display" ]; do sleep 0.1; done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+. "$here/process_cost.sh"
+start_xvfb
 
 run() { # PLAYER FILE -> CPU seconds
     /usr/bin/time -f '%U %S' -o "$work/time" "$1" --silent --window 1280x1024 "$2" "$seconds" \
@@ -32,29 +27,14 @@ run() { # PLAYER FILE -> CPU seconds
     awk '{ printf "%.2f\n", $1 + $2 }' "$work/time"
 }
 
-for file in "$@"; do
-    for player in $players; do run "$player" "$file" >/dev/null; done # warm-up
-done
-round=1
-while [ "$round" -le "$rounds" ]; do
-    for file in "$@"; do
-        n=0
-        for player in $players; do
-            n=$((n + 1))
-            run "$player" "$file" >>"$work/$(basename "$file").$n"
-        done
-    done
-    round=$((round + 1))
-done
+interleaved_rounds "$@"
 
 printf '%-18s %-40s %8s %14s\n' file player "median" "min..max"
 for file in "$@"; do
     n=0
     for player in $players; do
         n=$((n + 1))
-        sort -n "$work/$(basename "$file").$n" | awk -v f="$(basename "$file")" -v p="$player" '
-            { v[NR] = $1 }
-            END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-                  printf "%-18s %-40s %8.2f %6.2f..%.2f\n", f, p, m, v[1], v[NR] }'
+        printf '%-18s %-40s %s\n' "$(basename "$file")" "$player" \
+            "$(median .2f <"$work/$(basename "$file").$n")"
     done
 done

@@ -26,7 +26,6 @@
 #include "platform/desktop/text_measure.h"
 #include "platform/gst/gst_media_service.h"
 #include "player/player.h"
-#include "support/offscreen_platform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -212,13 +211,3 @@ BENCHMARK(BM_PeakMemoryOfOneOpen)
     ->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv) {
-    quillbox::testing::useOffscreenPlatform();
-    QApplication app(argc, argv);
-    registerFontSubstitutes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

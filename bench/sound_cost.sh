@@ -30,26 +30,9 @@ run() { # PLAYER FILE -> "CPU switches"
     awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$work/time"
 }
 
-for file in "$@"; do
-    for player in $players; do run "$player" "$file" >/dev/null; done # warm-up
-done
-round=1
-while [ "$round" -le "$rounds" ]; do
-    for file in "$@"; do
-        n=0
-        for player in $players; do
-            n=$((n + 1))
-            run "$player" "$file" >>"$work/$(basename "$file").$n"
-        done
-    done
-    round=$((round + 1))
-done
+. "$here/process_cost.sh"
+interleaved_rounds "$@"
 
-median() { # FORMAT: the median and the spread of the numbers on standard input
-    sort -n | awk -v f="$1" '{ v[NR] = $1 }
-        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf "%8" f " %6" f "..%-8" f, m, v[1], v[NR] }'
-}
 printf '%-16s %-36s %8s %14s %8s %14s\n' file player "CPU s" "min..max" wakeups "min..max"
 for file in "$@"; do
     n=0

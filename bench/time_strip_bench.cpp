@@ -4,9 +4,7 @@
 #include "control_window/time_strip.h"
 #include "media/time_codes.h"
 #include "platform/desktop/fonts.h"
-#include "support/offscreen_platform.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -29,13 +27,3 @@ void BM_TimeStripTick(benchmark::State &state) {
 BENCHMARK(BM_TimeStripTick)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    quillbox::testing::useOffscreenPlatform();
-    QApplication app(argc, argv);
-    registerFontSubstitutes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

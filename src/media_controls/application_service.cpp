@@ -1,7 +1,6 @@
 #include "media_controls/application_service.h"
 
 #include "media_controls/application_adaptor.h"
-#include "media_controls/session_bus.h"
 
 namespace quillbox {
 
@@ -12,25 +11,11 @@ const QString kObjectPath = QStringLiteral("/org/quillbox/quillbox");
 
 } // namespace
 
-ApplicationService::ApplicationService(MprisPlayer &player, QObject *parent)
-    : QObject(parent), bus_(announcedSessionBus()) {
-    if (!bus_.isConnected())
+ApplicationService::ApplicationService(MprisPlayer &player, QObject *parent) : QObject(parent) {
+    if (!offer_.connected())
         return;
     new ApplicationAdaptor(this, player);
-    if (!bus_.registerObject(kObjectPath, this))
-        return;
-    if (!bus_.registerService(kServiceName)) {
-        bus_.unregisterObject(kObjectPath);
-        return;
-    }
-    offered_ = true;
-}
-
-ApplicationService::~ApplicationService() {
-    if (!offered_)
-        return;
-    bus_.unregisterService(kServiceName);
-    bus_.unregisterObject(kObjectPath);
+    offer_.offer(this, kObjectPath, kServiceName);
 }
 
 } // namespace quillbox

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDBusConnection>
+#include "media_controls/session_bus.h"
+
 #include <QObject>
 
 namespace quillbox {
@@ -17,13 +18,11 @@ class ApplicationService : public QObject {
 
 public:
     explicit ApplicationService(MprisPlayer &player, QObject *parent = nullptr);
-    ~ApplicationService() override;
 
-    bool offered() const { return offered_; }
+    bool offered() const { return offer_.offered(); }
 
 private:
-    QDBusConnection bus_;
-    bool offered_ = false;
+    SessionBusOffer offer_;
 };
 
 } // namespace quillbox

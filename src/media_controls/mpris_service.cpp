@@ -3,7 +3,6 @@
 #include "media_controls/mpris_player.h"
 #include "media_controls/mpris_player_adaptor.h"
 #include "media_controls/mpris_root_adaptor.h"
-#include "media_controls/session_bus.h"
 
 #include <QDBusMessage>
 
@@ -16,28 +15,15 @@ const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 
 } // namespace
 
-MprisService::MprisService(MprisPlayer &player, QObject *parent)
-    : QObject(parent), bus_(announcedSessionBus()) {
-    if (!bus_.isConnected())
+MprisService::MprisService(MprisPlayer &player, QObject *parent) : QObject(parent) {
+    if (!offer_.connected())
         return;
     // The adaptors belong to this object: they go when it goes.
     new MprisRootAdaptor(this, player);
     new MprisPlayerAdaptor(this, player);
-    if (!bus_.registerObject(kObjectPath, this))
-        return;
-    if (!bus_.registerService(kServiceName)) {
-        bus_.unregisterObject(kObjectPath);
-        return;
-    }
-    offered_ = true;
-    connect(&player, &MprisPlayer::propertiesChanged, this, &MprisService::sendPropertiesChanged);
-}
-
-MprisService::~MprisService() {
-    if (!offered_)
-        return;
-    bus_.unregisterService(kServiceName);
-    bus_.unregisterObject(kObjectPath);
+    if (offer_.offer(this, kObjectPath, kServiceName))
+        connect(&player, &MprisPlayer::propertiesChanged, this,
+                &MprisService::sendPropertiesChanged);
 }
 
 void MprisService::sendPropertiesChanged(const QVariantMap &changed) {
@@ -45,7 +31,7 @@ void MprisService::sendPropertiesChanged(const QVariantMap &changed) {
         QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                    QStringLiteral("PropertiesChanged"));
     message << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
-    bus_.send(message);
+    offer_.bus().send(message);
 }
 
 } // namespace quillbox

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDBusConnection>
+#include "media_controls/session_bus.h"
+
 #include <QObject>
 #include <QVariantMap>
 
@@ -17,16 +18,14 @@ class MprisService : public QObject {
 
 public:
     explicit MprisService(MprisPlayer &player, QObject *parent = nullptr);
-    ~MprisService() override;
 
     // The player is on the bus.
-    bool offered() const { return offered_; }
+    bool offered() const { return offer_.offered(); }
 
 private:
     void sendPropertiesChanged(const QVariantMap &changed);
 
-    QDBusConnection bus_;
-    bool offered_ = false;
+    SessionBusOffer offer_;
 };
 
 } // namespace quillbox

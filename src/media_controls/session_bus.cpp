@@ -17,4 +17,25 @@ QDBusConnection announcedSessionBus() {
                      : QDBusConnection(QStringLiteral("quillbox-no-bus"));
 }
 
+SessionBusOffer::SessionBusOffer() : bus_(announcedSessionBus()) {}
+
+SessionBusOffer::~SessionBusOffer() {
+    if (!offered())
+        return;
+    bus_.unregisterService(name_);
+    bus_.unregisterObject(path_);
+}
+
+bool SessionBusOffer::offer(QObject *object, const QString &path, const QString &name) {
+    if (!bus_.isConnected() || !bus_.registerObject(path, object))
+        return false;
+    if (!bus_.registerService(name)) {
+        bus_.unregisterObject(path);
+        return false;
+    }
+    path_ = path;
+    name_ = name;
+    return true;
+}
+
 } // namespace quillbox
