@@ -1308,7 +1308,9 @@ def case_accessibility(desktop, player, work):
     later = window_objects(desktop, lambda objects: of_role(objects, "slider")[0]["value"] >
                            slider["value"])
     position = ms(*strip_time.match(later[0]["name"]).group(1, 2, 3))
-    if position < slider["value"]:
+    # The strip shows the position of the last tick (70 ms apart, more on a slow build), the
+    # slider the position when asked: the strip may trail by about a tick.
+    if position < slider["value"] - 500:
         fail("the strip read %s after the slider read %d ms" % (later[0]["name"], slider["value"]))
 
     # The 70 ms tick changes the strip's text; a listener hears it twice a second at most,
