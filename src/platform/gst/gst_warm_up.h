@@ -7,7 +7,9 @@ namespace quillbox {
 // thread of its own, first thing in main, so it overlaps the toolkit's connection to the
 // display and its fonts instead of delaying the first sound of a file named on the command
 // line. finishGstWarmUp waits for it, or does it on the spot when nothing started it; every
-// GstMediaService calls it before its first command.
+// GstMediaService calls it before its first command. Whichever comes first also puts the
+// process's allocations in one allocator arena (see gst_warm_up.cpp), so it must run before any
+// other thread of the process allocates.
 void startGstWarmUp();
 void finishGstWarmUp();
 
