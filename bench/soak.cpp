@@ -149,7 +149,8 @@ bool soakOne(const char *file, int count, const std::function<bool()> &cycle) {
             before = memoryNow();
         if (i >= warmUpCycles && (i - warmUpCycles) % sampleEvery == 0) {
             at.push_back(i - warmUpCycles);
-            rss.push_back(double(statusKb("VmRSS")));
+            // The first is from before the trim, as all the others are.
+            rss.push_back(double(i == warmUpCycles ? before.rssKb : statusKb("VmRSS")));
         }
         if (!cycle()) {
             std::fprintf(stderr, "cycle %d of %s failed\n", i, file);
