@@ -4,17 +4,17 @@
 //   quillbox_soak cycles N FILE...    the service alone (silent sink, no video window): open,
 //                                     play, three ticks' queries, close
 //   quillbox_soak windows N FILE...   the player as the program builds it (control window,
-//                                     video window, Player on the real service, real sinks)
-//                                     under an X display: each file opened through the Player,
-//                                     three ticks of 70 ms played (the window's own timers
-//                                     run), then a video ended as Esc ends it and audio left
-//                                     to the next open. Run it under a server of its own:
-//                                     xvfb-run -a -s "-noreset -screen 0 1280x1024x24"
-//                                     quillbox_soak windows 1000 FILE...
-//
-//   Before N, --warm-up=W changes the warm-up's cycles and --tick-ms=M the tick's length.
+//                                     video window, media controls, Player on the real service
+//                                     and its real sinks) under an X display: each file opened
+//                                     through the Player, three ticks of 70 ms played (the
+//                                     window's own timers run), then a video ended as Esc ends
+//                                     it and audio left to the next open. soak_windows.sh runs
+//                                     it on a private X server (xvfb-run -a -s "-noreset -screen
+//                                     0 1280x1024x24"), session bus and sound server.
 //   quillbox_soak play MINUTES FILE   plays in real time (the silent sink keeps the clock);
 //                                     a sample a minute, the slope after the first minute
+//
+// Before N, --warm-up=W changes the warm-up's cycles and --tick-ms=M the tick's length.
 //
 // Cycles run a warm-up of 200 first (pools, caches and plugins fill up), then N measured ones.
 // Memory is the resident set (VmRSS of /proc/self/status), the same after malloc has handed its
@@ -28,6 +28,7 @@
 #include "media_controls/mpris_service.h"
 #include "platform/desktop/file_open_dialog.h"
 #include "platform/desktop/fonts.h"
+#include "platform/desktop/key_codes.h"
 #include "platform/desktop/message_box.h"
 #include "platform/desktop/pointer.h"
 #include "platform/desktop/program_lifetime.h"
@@ -268,7 +269,7 @@ public:
             window_.tick();
         }
         if (player_.videoMode())
-            window_.videoWindow().keyDown(27, 0); // Esc
+            window_.videoWindow().keyDown(Key::Escape, Modifier::None);
         QApplication::processEvents();
         return true;
     }
