@@ -30,8 +30,8 @@ bool opens(const char *factory) {
 // The sound server's sink, or ALSA's: the first that opens, probed once per process.
 struct AudioDevice {
     const char *factory = nullptr;
-    // A sink already open (READY), handed to the next device: its first sound then waits for no
-    // connection to the server. The probed element is the first.
+    // The probed element, still open (READY), kept for the first device: its first sound then
+    // waits for no second connection to the server. Taken once.
     std::atomic<GstElement *> spare{nullptr};
 };
 
@@ -48,28 +48,6 @@ GstElement *openSoundSink(const char *&factoryOpened) {
         }
     }
     return nullptr;
-}
-
-// pulsesink connects to the server, and starts a thread for the connection, when its first
-// sink opens, and drops both when its last sink closes: with one sink playing at a time that was
-// once per file, and each of those threads left the allocator an arena slice it never gave back
-// (about 5 MB a thousand videos). A spare kept open for the next device keeps the one
-// connection for the whole run. Only a server's sink: a spare on a bare ALSA device could hold
-// it from the device that plays.
-void keepSpareOpen(AudioDevice &device, GstElement *handedOut) {
-    GstElementFactory *factory = gst_element_get_factory(handedOut);
-    if (!factory || g_strcmp0(gst_plugin_feature_get_name(factory), "pulsesink") != 0 ||
-        device.spare.load() != nullptr)
-        return;
-    GstRunningElementPtr spare(gst_element_factory_make("pulsesink", nullptr));
-    if (!spare)
-        return;
-    gst_object_ref_sink(spare.get());
-    if (gst_element_set_state(spare.get(), GST_STATE_READY) != GST_STATE_CHANGE_SUCCESS)
-        return;
-    GstElement *none = nullptr;
-    if (device.spare.compare_exchange_strong(none, spare.get()))
-        spare.release();
 }
 
 AudioDevice &audioDevice() {
@@ -124,7 +102,6 @@ GstElement *makeAudioSink(bool silent) {
     }
     if (!sink)
         return clockedFakeSink("silent-audio");
-    keepSpareOpen(device, sink);
     if (g_object_is_floating(sink) == FALSE)
         g_object_force_floating(G_OBJECT(sink)); // an opened one is handed on like a new one
     // The default 10 ms segments in a 200 ms buffer wake the audio threads a hundred times a

@@ -15,10 +15,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-#include <string>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace quillbox {
 namespace {
@@ -283,42 +281,6 @@ TEST(GstMediaService, SongOutlivesItsSoundServer) {
     s.send("play " + alias);
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(server.streams(), 1) << "the next song does not go back to the sound server";
-    EXPECT_EQ(s.send("close " + alias), MediaService::Ok);
-}
-
-// Files played one after another keep one connection to the sound server: pulsesink connects
-// (and starts a thread for it) when its first sink opens and lets go when its last one closes,
-// and doing that for every file left memory behind each time.
-TEST(GstMediaService, FilesInTurnKeepOneConnectionToTheSoundServer) {
-    if (!PrivateSoundServer::available())
-        GTEST_SKIP() << "pulseaudio and pactl are needed";
-    PrivateSoundServer server;
-    ASSERT_EQ(server.streams(), 0) << "the test's sound server did not start";
-
-    Session s({.silentAudio = false, .videoWindows = false});
-    std::vector<std::string> first;
-    for (const char *file : {"tone.wav", "tone.mp3", "tone.wav"}) {
-        const QByteArray alias = quoted(fixture(file));
-        ASSERT_EQ(s.send("open " + alias), MediaService::Ok) << file;
-        s.send("play " + alias);
-        std::this_thread::sleep_for(300ms);
-        ASSERT_EQ(server.streams(), 1) << file << " does not play into the sound server";
-        if (first.empty())
-            first = server.clients();
-        ASSERT_EQ(s.send("close " + alias), MediaService::Ok);
-        EXPECT_EQ(server.clients(), first) << "after " << file;
-    }
-    EXPECT_EQ(first.size(), 1);
-
-    // The connection kept between files is to a server that may go away and come back: the
-    // next file plays into the new one all the same.
-    server.kill();
-    ASSERT_TRUE(server.start());
-    const QByteArray alias = quoted(fixture("tone.wav"));
-    ASSERT_EQ(s.send("open " + alias), MediaService::Ok);
-    s.send("play " + alias);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(server.streams(), 1) << "the file after the server came back plays elsewhere";
     EXPECT_EQ(s.send("close " + alias), MediaService::Ok);
 }
 

@@ -1,16 +1,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayList>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <chrono>
 #include <optional>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace quillbox::testing {
 
@@ -66,19 +63,6 @@ public:
     int streams() {
         const auto listed = pactl({"list", "short", "sink-inputs"});
         return listed ? int(listed->count('\n')) : -1;
-    }
-
-    // The indexes of the clients connected now, pactl's own connection left out; empty when the
-    // server does not answer.
-    std::vector<std::string> clients() {
-        std::vector<std::string> indexes;
-        const auto listed = pactl({"list", "short", "clients"});
-        for (const QByteArray &line : listed.value_or(QByteArray()).split('\n')) {
-            const QByteArrayList fields = line.split('\t');
-            if (fields.size() >= 3 && fields.at(2) != "pactl")
-                indexes.push_back(fields.at(0).toStdString());
-        }
-        return indexes;
     }
 
 private:
