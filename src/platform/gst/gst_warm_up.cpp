@@ -20,7 +20,7 @@ std::thread warmUp;
 // glibc gives each thread that allocates an arena of its own, up to eight per core, and hands
 // the arena of a thread that ended to the next one started. The streaming threads and the sound
 // server's come and go with every file, and what each leaves allocated for longer lands
-// scattered through arenas that are then never given back whole: 4-5 MB more resident memory
+// scattered through arenas that are then never given back whole: 2-5 MB more resident memory
 // for every thousand videos opened and closed, with nothing held. One arena for the process
 // keeps the growth to what is held; the threads seldom allocate at the same moment, and small
 // blocks come from each thread's own cache without the arena's lock. Set before the process's
