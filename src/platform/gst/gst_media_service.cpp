@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <gst/gst.h>
+#include <malloc.h>
 
 namespace quillbox {
 namespace {
@@ -81,6 +82,11 @@ std::uint32_t GstMediaService::run(const QByteArray &command, char *reply, int r
         break;
     case Action::Close:
         std::erase_if(devices_, [device](const auto &d) { return d.get() == device; });
+        // A closed pipeline frees its buffers, pools and queues at once, mostly from the middle
+        // of the heap, which free() never hands back to the system: kept, that spare grew the
+        // resident size a little with every file (1-2 MB a thousand). Handing it back takes
+        // about 0.1 ms (1.5 ms at worst).
+        malloc_trim(0);
         break;
     case Action::Play:
         device->play();
