@@ -483,6 +483,15 @@ def video_window(desktop, area=(0, 0) + SCREEN):
     return found[0]
 
 
+def video_ended(desktop, after):
+    """Waits for the video window to go and the control window to come back (in that order: the
+    controls show before the video window goes, and until it has it still has the keys)."""
+    if not wait_until(5, lambda: not desktop.windows("^Quillbox video$")):
+        fail("the video did not end %s" % after)
+    if not wait_until(5, lambda: controls_shown(desktop)):
+        fail("the control window did not come back %s" % after)
+
+
 def controls_shown(desktop):
     return bool(desktop.windows(r" \|"))
 
@@ -522,10 +531,7 @@ def case_video(desktop, player, work):
         fail("the control window hid after %.1f s" % (time.monotonic() - shown_at))
 
     desktop.xdotool("key", "Escape")
-    if not wait_until(5, lambda: not desktop.windows("^Quillbox video$")):
-        fail("Esc did not end the video")
-    if not wait_until(5, lambda: controls_shown(desktop)):
-        fail("the control window did not come back after Esc")
+    video_ended(desktop, "after Esc")
     control = desktop.windows(r" \|")[0]
     x, y, w, h = window_box(desktop, control)
     if abs(x + w / 2 - SCREEN[0] / 2) > 1 or abs(y + h / 2 - SCREEN[1] / 2) > 1:
@@ -547,11 +553,7 @@ def case_video(desktop, player, work):
     # 96 x 72 on 1280 x 1024: 1280 x 960, bars of 32.
     wait_for_picture(desktop, 32)
     desktop.xdotool("key", "Escape")
-    # The controls show before the video window goes: until it has, it still has the keys.
-    if not wait_until(5, lambda: not desktop.windows("^Quillbox video$")):
-        fail("Esc did not end the second video")
-    if not wait_until(5, lambda: controls_shown(desktop)):
-        fail("the control window did not come back after the second video")
+    video_ended(desktop, "after Esc on the second video")
     quit_with_esc(desktop, process, " after two videos")
 
 
@@ -626,10 +628,7 @@ def case_monitors(desktop, player, work):
     if not wait_until(15, lambda: not controls_shown(desktop)):
         fail("the control window did not hide again")
     desktop.xdotool("key", "Escape")
-    if not wait_until(5, lambda: not desktop.windows("^Quillbox video$")):
-        fail("Esc did not end the video")
-    if not wait_until(5, lambda: controls_shown(desktop)):
-        fail("the control window did not come back after Esc")
+    video_ended(desktop, "after Esc")
     back = window_box(desktop, desktop.windows(r" \|")[0])
     if back != home:
         fail("the control window came back at %r, not at its place %r" % (back, home))
@@ -719,18 +718,12 @@ def case_lost_surface(desktop, player, work):
         # A destroyed video window is a close from outside: the video ends by itself.
         if not whole_window:
             desktop.xdotool("key", "Escape")
-        if not wait_until(5, lambda: not desktop.windows("^Quillbox video$")):
-            fail("the video did not end %s" % after)
-        if not wait_until(5, lambda: controls_shown(desktop)):
-            fail("the control window did not come back %s" % after)
+        video_ended(desktop, after)
         if process.poll() is not None:
             fail("the player ended %s" % after)
         open_uri(desktop, wide)
     desktop.xdotool("key", "Escape")
-    if not wait_until(5, lambda: not desktop.windows("^Quillbox video$")):
-        fail("Esc did not end the last video")
-    if not wait_until(5, lambda: controls_shown(desktop)):
-        fail("the control window did not come back after the last video")
+    video_ended(desktop, "after Esc on the last video")
     quit_with_esc(desktop, process, " after the harms")
 
 
