@@ -1,6 +1,7 @@
 #include "platform/gst/gst_media_service.h"
 
 #include "media/command_vocabulary.h"
+#include "platform/gst/early_open.h"
 #include "platform/gst/gst_log.h"
 #include "platform/gst/gst_playback_device.h"
 #include "platform/gst/gst_warm_up.h"
@@ -35,7 +36,9 @@ GstMediaService::GstMediaService(Options options) : options_(options) {
     finishGstWarmUp();
 }
 
-GstMediaService::~GstMediaService() = default;
+GstMediaService::~GstMediaService() {
+    dropEarlyOpen();
+}
 
 GstPlaybackDevice *GstMediaService::find(QByteArrayView name) const {
     for (const auto &device : devices_) {
@@ -68,7 +71,10 @@ std::uint32_t GstMediaService::run(const QByteArray &command, char *reply, int r
         if (find(c.device))
             return DeviceAlreadyOpen;
         Result result = CannotOpen;
-        auto device = GstPlaybackDevice::open(c.device.toByteArray(), options_, result);
+        const QByteArray path = c.device.toByteArray();
+        std::unique_ptr<GstPlaybackDevice> device;
+        if (!takeEarlyOpen(path, options_, device, result))
+            device = GstPlaybackDevice::open(path, options_, result);
         if (device)
             devices_.push_back(std::move(device));
         return result;

@@ -322,6 +322,7 @@ void GstPlaybackDevice::playOnWithoutSound(GstMessage *error) {
     g_clear_error(&gerror);
     soundOutputLost();
 
+    untouched_ = false;
     const std::int64_t keptNs = currentPositionNs();
     const bool wasPlaying = GST_STATE_TARGET(pipeline_.get()) == GST_STATE_PLAYING;
     lostSoundSink_.reset(GST_ELEMENT(gst_object_ref(soundSink_)));
@@ -349,6 +350,7 @@ void GstPlaybackDevice::play() {
     poll();
     if (atEnd_)
         return;
+    untouched_ = false;
     seekHeld_ = false;
     positionSampledAt_.reset();
     settleSeek();
@@ -373,6 +375,16 @@ void GstPlaybackDevice::settleSeek() {
 void GstPlaybackDevice::seek(std::int64_t ms) {
     poll();
     const std::int64_t target = std::clamp<std::int64_t>(ms, 0, toMs(durationNs_)) * GST_MSECOND;
+    // Every open is followed by a seek to the start before it plays. The device prerolled
+    // there: flushing and prerolling the same start again would only put off the first sound
+    // and picture (by a tenth of a second on a video, more on a song's soundfont).
+    if (untouched_ && target == 0 && !atEnd_) {
+        seekHeld_ = true;
+        seekTargetNs_ = lastPositionNs_ = 0;
+        positionSampledAt_.reset();
+        return;
+    }
+    untouched_ = false;
     gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
     if (target >= durationNs_ - GST_MSECOND) {
         atEnd_ = true;

@@ -92,6 +92,7 @@ private:
     // times within one tick; one pipeline query answers them all.
     std::optional<std::chrono::steady_clock::time_point> positionSampledAt_;
     bool atEnd_ = false;
+    bool untouched_ = true;    // prerolled at the start, not played or sought since
     bool seekHeld_ = false;    // sought, not played since
     bool seekPending_ = false; // sought, the new position not yet prerolled
     std::int64_t seekTargetNs_ = 0;

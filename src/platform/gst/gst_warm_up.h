@@ -10,7 +10,7 @@ namespace quillbox {
 // display and its fonts instead of delaying the first sound of a file named on the command
 // line. finishGstWarmUp waits for it, or does it on the spot when nothing started it; every
 // GstMediaService calls it before its first command. firstFile, the file the player was started
-// with, may name one whose decoders are loaded too (see gst_warm_up.cpp). Whichever comes first
+// with, is then opened early on a thread of its own (early_open.h). Whichever comes first
 // also puts the process's allocations in one allocator arena (see gst_warm_up.cpp), so it must
 // run before any other thread of the process allocates.
 void startGstWarmUp(const QByteArray &firstFile = {});

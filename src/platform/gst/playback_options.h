@@ -8,6 +8,8 @@ struct PlaybackOptions {
     bool silentAudio = false;
     // False: pictures go to a sink that keeps the clock and opens no window.
     bool videoWindows = true;
+
+    bool operator==(const PlaybackOptions &) const = default;
 };
 
 } // namespace quillbox
