@@ -60,11 +60,11 @@ void startGstWarmUp(const QByteArray &firstFile) {
     useOneAllocatorArena();
     warmUp = std::thread([firstFile] {
         initialise();
-        // Loads the plugins every file needs, so the first open maps no libraries.
+        startEarlyOpen(firstFile);
+        // Loads the plugins every file needs, so that a later open maps no libraries.
         for (const char *name : {"playbin", "typefind", "mpg123audiodec", "audioconvert"})
             load(name);
         probeAudioSink();
-        startEarlyOpen(firstFile);
     });
 }
 
