@@ -7,8 +7,8 @@ and, for video, to the first picture on the screen.
 
     compare_with_peers.py QUILLBOX [--rounds N] [--seconds S] [--rows mp3,wma,...] [--work DIR]
 
-Everything runs on a private X server (Xvfb, 1280 x 1024) and a private PulseAudio server whose
-only sink is a null sink, so the players decode, mix and keep time exactly as on a desktop, and
+Everything runs on a private X server (Xvfb, 1280 x 1024), a private session bus and a private
+PulseAudio server whose only sink is a null sink, so the players decode, mix and keep time exactly as on a desktop, and
 the script can listen to the sink's monitor for the first sound and read the screen for the
 first picture (first_picture.c, built here: no peer's pipeline can be probed from outside).
 
@@ -180,7 +180,10 @@ def make_file(kind, path, seconds):
 
 
 class Desktop:
-    """A private X server and a private PulseAudio server with one null sink."""
+    """A private X server, a private session bus and a private PulseAudio server with one null
+    sink: what a desktop session offers every player. Without the bus, a player that looks for
+    one (Quillbox's media controls, the toolkit's accessibility) would autolaunch a bus daemon
+    of its own and be charged for it."""
 
     def __init__(self, work):
         self.work = work
@@ -210,6 +213,14 @@ class Desktop:
             "PULSE_RUNTIME_PATH": runtime,
             "PULSE_SINK": "bench",
         })
+        self.bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
+             "--address=unix:path=" + os.path.join(runtime, "bus")],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        address = self.bus.stdout.readline().strip()
+        if not address:
+            raise SystemExit("dbus-daemon did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.pulse = subprocess.Popen(
@@ -228,7 +239,7 @@ class Desktop:
             raise SystemExit("PulseAudio did not start")
 
     def close(self):
-        for process in (self.pulse, self.x):
+        for process in (self.pulse, self.bus, self.x):
             process.terminate()
             process.wait()
 
@@ -473,7 +484,7 @@ def main():
     if unknown:
         raise SystemExit(f"unknown rows {' '.join(unknown)}; known: {' '.join(ROWS)}")
     quillbox = os.path.abspath(args.quillbox)
-    for tool in ("Xvfb", "pulseaudio", "pactl", "parec", "ffmpeg", "gst-play-1.0",
+    for tool in ("Xvfb", "dbus-daemon", "pulseaudio", "pactl", "parec", "ffmpeg", "gst-play-1.0",
                  "gst-launch-1.0", "cc"):
         if not shutil.which(tool):
             raise SystemExit(f"{tool} is missing: make deps FOR=bench installs it")
