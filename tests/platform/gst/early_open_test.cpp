@@ -25,22 +25,23 @@ Taken take(const QByteArray &path, const PlaybackOptions &options = {}) {
 // gets what an open on the spot would have given: a prerolled device, or the refusal.
 TEST(EarlyOpen, HandsItsOutcomeToTheOpenOfTheSameFile) {
     finishGstWarmUp();
-    const QByteArray tone = fixture("tone.wav");
-    startEarlyOpen(tone);
-    Taken same = take(tone);
-    ASSERT_TRUE(same.taken);
-    ASSERT_NE(same.device, nullptr);
-    EXPECT_EQ(same.result, MediaService::Ok);
-    EXPECT_EQ(same.device->name(), tone);
-    EXPECT_GT(same.device->lengthMs(), 0);
-    EXPECT_FALSE(take(tone).taken) << "handed over once only";
-
-    const QByteArray refused = fixture("not_audio.mp3");
-    startEarlyOpen(refused);
-    Taken refusal = take(refused);
-    EXPECT_TRUE(refusal.taken);
-    EXPECT_EQ(refusal.device, nullptr);
-    EXPECT_EQ(refusal.result, MediaService::CannotOpen);
+    const struct {
+        const char *file;
+        MediaService::Result result;
+    } cases[] = {{"tone.wav", MediaService::Ok}, {"not_audio.mp3", MediaService::CannotOpen}};
+    for (const auto &c : cases) {
+        const QByteArray path = fixture(c.file);
+        startEarlyOpen(path);
+        const Taken same = take(path);
+        ASSERT_TRUE(same.taken) << c.file;
+        EXPECT_EQ(same.result, c.result) << c.file;
+        ASSERT_EQ(same.device != nullptr, c.result == MediaService::Ok) << c.file;
+        if (same.device) {
+            EXPECT_EQ(same.device->name(), path);
+            EXPECT_GT(same.device->lengthMs(), 0);
+        }
+        EXPECT_FALSE(take(path).taken) << c.file << " is handed over once only";
+    }
 }
 
 // Any other open waits for the early one and drops it: another file, or a service that plays
