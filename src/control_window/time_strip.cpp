@@ -71,11 +71,12 @@ void TimeStrip::layOut() {
 bool TimeStrip::layOutAsTime(const QString &text) {
     if (!std::all_of(text.begin(), text.end(), isTimeCharacter))
         return false;
-    if (!rawFont_.isValid())
+    if (!rawFont_.isValid()) {
         rawFont_ = QRawFont::fromFont(font());
+        baseline_ = QFontMetricsF(font()).ascent();
+    }
     runGlyphs_.resize(text.size());
     runPositions_.resize(text.size());
-    const double baseline = QFontMetricsF(font()).ascent();
     double x = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -87,7 +88,7 @@ bool TimeStrip::layOutAsTime(const QString &text) {
         if (*known == 0)
             return false; // drawn by a fallback font: shaping picks it
         runGlyphs_[i] = *known;
-        runPositions_[i] = QPointF(x, baseline);
+        runPositions_[i] = QPointF(x, baseline_);
         x += advanceOf(c);
     }
     return true;

@@ -52,6 +52,7 @@ private:
     QString text_;
     QHash<QChar, double> advances_;
     QRawFont rawFont_;
+    double baseline_ = 0; // of rawFont_, from the strip's top
     QHash<QChar, quint32> glyphs_;
     // The text as glyphs, when layOutAsTime took it; otherwise laidOut_ holds it.
     bool drawnAsGlyphs_ = false;

@@ -2,8 +2,8 @@
 
 #include "media/file_lookup.h"
 #include "platform/gst/gst_playback_device.h"
+#include "platform/gst/gst_warm_up.h"
 
-#include <gst/gst.h>
 #include <thread>
 
 namespace quillbox {
@@ -36,15 +36,6 @@ bool decodesThroughFfmpeg(const QByteArray &path) {
            (head.startsWith("RIFF") && head.mid(8, 4) == "AVI ");
 }
 
-void loadFfmpegDecoders() {
-    GstPluginFeature *feature = gst_registry_lookup_feature(gst_registry_get(), "avdec_wmav2");
-    if (!feature)
-        return;
-    if (GstPluginFeature *loaded = gst_plugin_feature_load(feature))
-        gst_object_unref(loaded);
-    gst_object_unref(feature);
-}
-
 void joinEarlyThreads() {
     for (std::thread *thread : {&early.opening, &early.decoderLoad}) {
         if (thread->joinable())
@@ -59,7 +50,7 @@ void startEarlyOpen(const QByteArray &path) {
         return;
     early.path = path;
     if (decodesThroughFfmpeg(path))
-        early.decoderLoad = std::thread(loadFfmpegDecoders);
+        early.decoderLoad = std::thread(loadPluginOf, "avdec_wmav2");
     early.opening = std::thread([] {
         early.device = GstPlaybackDevice::open(early.path, PlaybackOptions{}, early.result);
     });

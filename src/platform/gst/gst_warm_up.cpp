@@ -43,15 +43,6 @@ void initialise() {
     });
 }
 
-void load(const char *name) {
-    GstPluginFeature *feature = gst_registry_lookup_feature(gst_registry_get(), name);
-    if (!feature)
-        return;
-    if (GstPluginFeature *loaded = gst_plugin_feature_load(feature))
-        gst_object_unref(loaded);
-    gst_object_unref(feature);
-}
-
 } // namespace
 
 void startGstWarmUp(const QByteArray &firstFile) {
@@ -63,9 +54,18 @@ void startGstWarmUp(const QByteArray &firstFile) {
         startEarlyOpen(firstFile);
         // Loads the plugins every file needs, so that a later open maps no libraries.
         for (const char *name : {"playbin", "typefind", "mpg123audiodec", "audioconvert"})
-            load(name);
+            loadPluginOf(name);
         probeAudioSink();
     });
+}
+
+void loadPluginOf(const char *name) {
+    GstPluginFeature *feature = gst_registry_lookup_feature(gst_registry_get(), name);
+    if (!feature)
+        return;
+    if (GstPluginFeature *loaded = gst_plugin_feature_load(feature))
+        gst_object_unref(loaded);
+    gst_object_unref(feature);
 }
 
 void finishGstWarmUp() {

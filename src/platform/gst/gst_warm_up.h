@@ -16,4 +16,7 @@ namespace quillbox {
 void startGstWarmUp(const QByteArray &firstFile = {});
 void finishGstWarmUp();
 
+// Loads the plugin that holds the named element type, so that no open waits for its libraries.
+void loadPluginOf(const char *name);
+
 } // namespace quillbox
